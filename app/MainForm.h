@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/RegionalFormat.h"
+
+#include <QDateTime>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTimer;
+class TSoundService;
+
+inline const QString ApplicationTitle = QStringLiteral("Palmora");
+
+// The one window: the step text, the time left, the start button and the list of
+// completed runs, with the workout's step machine behind them.
+class TMainForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TMainForm(TSoundService &Sound, QWidget *Parent = nullptr);
+
+    QWidget *Panel;
+    QLabel *LabelCount;
+    QLabel *LabelTime;
+    QPushButton *Button;
+    QListWidget *ListBox;
+    QTimer *Timer;
+
+    void FormCreate();
+    void FormActivate();
+    void FormCloseQuery(bool &CanClose);
+    void ButtonClick();
+    void TimerTimer();
+
+    // The clock that dates the caption and the history; tests put in their own.
+    void SetClock(std::function<QDateTime()> Clock);
+    int WorkoutMode() const { return MMode; }
+    int WorkoutCount() const { return MCount; }
+
+protected:
+    void showEvent(QShowEvent *Event) override;
+    void closeEvent(QCloseEvent *Event) override;
+
+private:
+    void CreateComponents();
+    void ResetWorkout();
+    void PlayMessage(int N);
+    void AddHistoryEntry();
+    void SetCountAlignment(Qt::Alignment Horizontal);
+
+    TSoundService &MSound;
+    std::function<QDateTime()> MClock;
+    TRegionalFormat MRegional;
+    int MMode = -1;
+    int MCount = 0;
+    bool MActivated = false;
+};

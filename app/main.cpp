@@ -1,0 +1,28 @@
+#include "app/MainForm.h"
+#include "platform/QtSoundService.h"
+#include "support/Orvel.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QTimer>
+
+int main(int argc, char *argv[])
+{
+    // Without its data folder the program has nowhere to keep anything: end without a word.
+    if (!PrepareDataFolder(ApplicationTitle, false))
+        return 0;
+
+    QApplication Application(argc, argv);
+    QApplication::setApplicationName(ApplicationTitle);
+    QIcon Icon;
+    for (const int Size : {16, 32, 48, 256})
+        Icon.addFile(QStringLiteral(":/icons/palmora-%1.png").arg(Size));
+    QApplication::setWindowIcon(Icon);
+
+    TQtSoundService Sound;
+    TMainForm MainForm(Sound);
+    MainForm.show();
+    // Decoding the clips waits until the window has been painted.
+    QTimer::singleShot(0, &Sound, &TQtSoundService::Preload);
+    return Application.exec();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// The system's standard error box, shown for an error that escapes an event handler.
+
+using TErrorBoxHook = std::function<void(const QString &Message)>;
+
+void ShowErrorBox(QWidget *Parent, const QString &Message);
+
+// Runs Handler; an error escaping it is shown in the error box. Returns false then.
+bool RunHandlerReportingErrors(QWidget *Parent, const std::function<void()> &Handler);
+
+// Replaces the box, so that tests can see what would have been shown without a modal loop.
+// An empty hook puts the box back.
+void SetErrorBoxHook(TErrorBoxHook Hook);

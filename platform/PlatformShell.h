@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QtGlobal>
+
+// The few services that only the Windows shell offers as such. Each system has its own
+// implementation file; CMake picks one.
+
+// The current path of the shell folder with identifier Csidl (CSIDL_*), or empty.
+QString QueryShellFolderPath(int Csidl);
+
+// The total size in bytes of the drive with letter Drive ("A" to "Z"), or -1 when it can't
+// be queried. Never lets the system ask the user to insert a disk.
+qint64 QueryDriveTotalSize(QChar Drive);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+// Orvel: the small routines Palmora shares with its sibling programs: shell folders, the
+// program's data folder and a file test that never makes the system ask for a disk.
+
+enum TSpecialFolder
+{
+    sfPersonal,
+    sfAppData,
+    sfLocalAppData,
+    sfCommonAppData,
+    sfMyPictures,
+    sfCommonDocuments
+};
+
+// Absolute, ends in "/"; empty until PrepareDataFolder has run.
+extern QString DataFolder;
+extern QString CommonDataFolder;
+
+void GetSpecialFolder(TSpecialFolder Kind, QString &Path);
+bool PrepareDataFolder(const QString &Name, bool AllUsers);
+
+bool DriveIsReady(QChar Ch);
+bool PathDriveIsReady(const QString &Path);
+bool SafeFileExists(const QString &Path);

@@ -1,0 +1,292 @@
+#include "RecordingSoundService.h"
+#include "app/MainForm.h"
+#include "support/Orvel.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QString Reset = QStringLiteral("まずは右：1回目");
+const QDateTime Morning(QDate(2024, 3, 5), QTime(22, 7, 30));
+
+QString Prompt(int N)
+{
+    return QStringLiteral("MessageSound%1").arg(N);
+}
+
+} // namespace
+
+class TMainFormTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void ActivationShowsTheDateAndIdles();
+    void ActivationHappensOnce();
+    void StartShowsFiveSecondsAndPlaysTheCue();
+    void StepChanges_data();
+    void StepChanges();
+    void WholeRunPlaysEveryPromptInOrder();
+    void ClickWhileRunningResets_data();
+    void ClickWhileRunningResets();
+    void EachCompletedRunAddsOneEntryAtTheTop();
+
+private:
+    void StartRun();
+    void Tick(int Times);
+    Qt::Alignment CountAlignment() const
+    {
+        return MForm->LabelCount->alignment() & Qt::AlignHorizontal_Mask;
+    }
+
+    QTemporaryDir MHome;
+    TRecordingSoundService MSound;
+    std::unique_ptr<TMainForm> MForm;
+    QDateTime MNow;
+};
+
+void TMainFormTest::initTestCase()
+{
+    QVERIFY(MHome.isValid());
+    qputenv("XDG_DATA_HOME", MHome.path().toLocal8Bit());
+    QVERIFY(PrepareDataFolder(ApplicationTitle, false));
+}
+
+void TMainFormTest::init()
+{
+    MNow = Morning;
+    MForm = std::make_unique<TMainForm>(MSound);
+    MForm->SetClock([this] { return MNow; });
+    MForm->show();
+    MSound.TakePlayed();
+}
+
+void TMainFormTest::cleanup()
+{
+    MForm.reset();
+}
+
+void TMainFormTest::StartRun()
+{
+    QTest::mouseClick(MForm->Button, Qt::LeftButton);
+}
+
+void TMainFormTest::Tick(int Times)
+{
+    for (int I = 0; I < Times; ++I)
+        MForm->TimerTimer();
+}
+
+void TMainFormTest::ActivationShowsTheDateAndIdles()
+{
+    const QString Date = TRegionalFormat::FromSystemLocale().FormatDate(Morning.date());
+    QCOMPARE(MForm->windowTitle(), "Palmora " + Date);
+    QCOMPARE(MForm->Button->text(), "開始");
+    QCOMPARE(MForm->LabelCount->text(), Reset);
+    QCOMPARE(CountAlignment(), Qt::AlignRight);
+    QCOMPARE(MForm->LabelTime->text(), "00:00");
+    QVERIFY(!MForm->Timer->isActive());
+    QCOMPARE(MForm->Timer->interval(), 1000);
+    QCOMPARE(MForm->Timer->timerType(), Qt::PreciseTimer);
+    QCOMPARE(MForm->WorkoutMode(), -1);
+    QVERIFY(MSound.TakePlayed().isEmpty());
+}
+
+void TMainFormTest::ActivationHappensOnce()
+{
+    const QString Title = MForm->windowTitle();
+    StartRun();
+    Tick(7);
+    MNow = Morning.addDays(1);
+    // Leaving for another program and coming back, or being hidden and shown again.
+    QEvent Deactivate(QEvent::WindowDeactivate);
+    QEvent Activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(MForm.get(), &Deactivate);
+    QCoreApplication::sendEvent(MForm.get(), &Activate);
+    MForm->hide();
+    MForm->show();
+    QCOMPARE(MForm->windowTitle(), Title);
+    QCOMPARE(MForm->WorkoutMode(), 1);
+    QVERIFY(MForm->Timer->isActive());
+    QCOMPARE(MForm->Button->text(), "計測中…");
+}
+
+void TMainFormTest::StartShowsFiveSecondsAndPlaysTheCue()
+{
+    StartRun();
+    QCOMPARE(MForm->Button->text(), QString::fromUtf16(u"計測中\u2026"));
+    QCOMPARE(MForm->WorkoutMode(), 0);
+    QCOMPARE(MForm->LabelTime->text(), "00:05");
+    QCOMPARE(MForm->LabelCount->text(), Reset);
+    QVERIFY(MForm->Timer->isActive());
+    QCOMPARE(MSound.TakePlayed(), QStringList{Prompt(0)});
+
+    Tick(4);
+    QCOMPARE(MForm->LabelTime->text(), "00:01");
+    QCOMPARE(MForm->WorkoutMode(), 0);
+    QVERIFY(MSound.TakePlayed().isEmpty());
+}
+
+void TMainFormTest::StepChanges_data()
+{
+    QTest::addColumn<int>("Ticks"); // from the click to the step's first second
+    QTest::addColumn<int>("Mode");
+    QTest::addColumn<QString>("Text");
+    QTest::addColumn<int>("Alignment");
+    QTest::addColumn<QStringList>("Prompts");
+    QTest::addColumn<QString>("FirstSecond");
+    QTest::addColumn<QString>("SecondSecond");
+
+    const int R = Qt::AlignRight, L = Qt::AlignLeft, C = Qt::AlignHCenter;
+    const QStringList Cue{Prompt(0)};
+    auto With = [](int N) {
+        return QStringList{Prompt(0), Prompt(N)};
+    };
+
+    QTest::newRow("1 right set 1") << 5 << 1 << "右：1回目" << R << With(1) << "00:00"
+                                   << "01:59";
+    QTest::newRow("2 next right rest") << 125 << 2 << "次は右：1回目\r\n休憩" << R << Cue << "00:00"
+                                       << "00:04";
+    QTest::newRow("3 right rest") << 130 << 3 << "右：1回目休憩" << R << With(2) << "00:00"
+                                  << "00:49";
+    QTest::newRow("4 next left") << 180 << 4 << "次は左：1回目" << L << Cue << "00:00"
+                                 << "00:04";
+    QTest::newRow("5 left set 1") << 185 << 5 << "左：1回目" << L << With(3) << "00:00"
+                                  << "01:59";
+    QTest::newRow("6 next left rest") << 305 << 6 << "次は左：1回目\r\n休憩" << L << Cue << "00:00"
+                                      << "00:04";
+    QTest::newRow("7 left rest") << 310 << 7 << "左：1回目休憩" << L << With(4) << "00:00"
+                                 << "00:49";
+    QTest::newRow("8 next right 2") << 360 << 8 << "次は右：2回目" << R << Cue << "00:00"
+                                    << "00:04";
+    QTest::newRow("9 right set 2") << 365 << 9 << "右：2回目" << R << With(5) << "00:00"
+                                   << "01:59";
+    QTest::newRow("10 next right rest 2")
+        << 485 << 10 << "次は右：2回目\r\n休憩" << R << Cue << "00:00"
+        << "00:04";
+    QTest::newRow("11 right rest 2") << 490 << 11 << "右：2回目休憩" << R << With(6) << "00:00"
+                                     << "00:49";
+    QTest::newRow("12 next left 2") << 540 << 12 << "次は左：2回目" << L << Cue << "00:00"
+                                    << "00:04";
+    QTest::newRow("13 left set 2") << 545 << 13 << "左：2回目" << L << With(7) << "00:00"
+                                   << "01:59";
+    QTest::newRow("14 well done") << 665 << 14 << "お疲れ様でした" << C << Cue << ""
+                                  << "";
+    QTest::newRow("15 finished") << 666 << 15 << "終了" << C << With(8) << ""
+                                 << "00:00";
+}
+
+void TMainFormTest::StepChanges()
+{
+    QFETCH(int, Ticks);
+    QFETCH(int, Mode);
+    QFETCH(QString, Text);
+    QFETCH(int, Alignment);
+    QFETCH(QStringList, Prompts);
+    QFETCH(QString, FirstSecond);
+    QFETCH(QString, SecondSecond);
+
+    StartRun();
+    Tick(Ticks - 1);
+    QCOMPARE(MForm->WorkoutMode(), Mode - 1);
+    MSound.TakePlayed();
+
+    Tick(1);
+    QCOMPARE(MForm->WorkoutMode(), Mode);
+    QCOMPARE(MForm->LabelCount->text(), Text);
+    QCOMPARE(int(CountAlignment()), Alignment);
+    QCOMPARE(MForm->LabelTime->text(), FirstSecond);
+    QCOMPARE(MSound.TakePlayed(), Prompts);
+    QCOMPARE(MForm->ListBox->count(), Mode == 15 ? 1 : 0);
+
+    Tick(1);
+    QCOMPARE(MForm->LabelTime->text(), SecondSecond);
+}
+
+void TMainFormTest::WholeRunPlaysEveryPromptInOrder()
+{
+    StartRun();
+    Tick(666);
+    QVERIFY(MForm->Timer->isActive());
+    Tick(1);
+
+    // The cue at the click; a cue at every change, cut short by the step's own prompt where it
+    // has one; the cue after the final reset.
+    QStringList Expected;
+    for (const int N : {0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0, 5, 0, 0, 6, 0, 0, 7, 0, 0, 8, 0})
+        Expected << Prompt(N);
+    QCOMPARE(MSound.TakePlayed(), Expected);
+
+    QCOMPARE(MForm->WorkoutMode(), -1);
+    QVERIFY(!MForm->Timer->isActive());
+    QCOMPARE(MForm->Button->text(), "開始");
+    QCOMPARE(MForm->LabelCount->text(), Reset);
+    QCOMPARE(CountAlignment(), Qt::AlignRight);
+    QCOMPARE(MForm->LabelTime->text(), "00:00");
+    QCOMPARE(MForm->ListBox->count(), 1);
+}
+
+void TMainFormTest::ClickWhileRunningResets_data()
+{
+    QTest::addColumn<int>("Ticks");
+    QTest::newRow("at the start") << 0;
+    QTest::newRow("in the first set") << 77;
+    QTest::newRow("announcing the left side") << 182;
+    QTest::newRow("well done") << 665;
+    QTest::newRow("finished") << 666;
+}
+
+void TMainFormTest::ClickWhileRunningResets()
+{
+    QFETCH(int, Ticks);
+    StartRun();
+    Tick(Ticks);
+    const int Entries = MForm->ListBox->count();
+    MSound.TakePlayed();
+
+    StartRun();
+    QCOMPARE(MForm->Button->text(), "開始");
+    QCOMPARE(MForm->LabelCount->text(), Reset);
+    QCOMPARE(CountAlignment(), Qt::AlignRight);
+    QCOMPARE(MForm->LabelTime->text(), "00:00");
+    QVERIFY(!MForm->Timer->isActive());
+    QCOMPARE(MForm->WorkoutMode(), -1);
+    QVERIFY(MSound.TakePlayed().isEmpty());
+    QCOMPARE(MForm->ListBox->count(), Entries);
+
+    // The next click starts afresh from step 0, under the reset text.
+    StartRun();
+    QCOMPARE(MForm->WorkoutMode(), 0);
+    QCOMPARE(MForm->LabelTime->text(), "00:05");
+    QCOMPARE(MForm->LabelCount->text(), Reset);
+    Tick(5);
+    QCOMPARE(MForm->LabelCount->text(), "右：1回目");
+}
+
+void TMainFormTest::EachCompletedRunAddsOneEntryAtTheTop()
+{
+    const TRegionalFormat Regional = TRegionalFormat::FromSystemLocale();
+    StartRun();
+    Tick(667);
+    MNow = Morning.addSecs(3600);
+    StartRun();
+    Tick(300);
+    StartRun(); // abandoned: no entry
+    StartRun();
+    Tick(667);
+    QCOMPARE(MForm->ListBox->count(), 2);
+    QCOMPARE(MForm->ListBox->item(0)->text(), Regional.FormatDateTime(Morning.addSecs(3600)));
+    QCOMPARE(MForm->ListBox->item(1)->text(), Regional.FormatDateTime(Morning));
+}
+
+QTEST_MAIN(TMainFormTest)
+#include "tst_mainform.moc"

@@ -1,0 +1,132 @@
+#include "support/Orvel.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TOrvelTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void DriveReadiness_data();
+    void DriveReadiness();
+    void SafeFileExistsNeedsAReadyDriveAndAFile();
+    void AppDataIsTheXdgDataHome();
+    void PrepareDataFolderMakesBothLevels();
+    void PrepareDataFolderKeepsAnExistingFolder();
+    void PrepareDataFolderMakesAMissingDataHome();
+    void PrepareDataFolderFailsWhereNothingCanBeMade();
+
+private:
+    std::unique_ptr<QTemporaryDir> MHome;
+};
+
+void TOrvelTest::init()
+{
+    MHome = std::make_unique<QTemporaryDir>();
+    QVERIFY(MHome->isValid());
+    qputenv("XDG_DATA_HOME", MHome->filePath("data").toLocal8Bit());
+    QDir().mkpath(MHome->filePath("data"));
+    DataFolder.clear();
+}
+
+void TOrvelTest::DriveReadiness_data()
+{
+    QTest::addColumn<QString>("Path");
+    QTest::addColumn<bool>("Ready");
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("rooted") << "/etc/hostname" << true;
+    QTest::newRow("network") << "\\\\server\\share\\file" << true;
+    QTest::newRow("root of current drive") << "\\file" << true;
+    // No drive letters exist here, so every letter names a drive that is not ready.
+    QTest::newRow("drive letter") << "C:\\x" << false;
+    QTest::newRow("relative names drive A") << "abc.txt" << false;
+    QTest::newRow("digit") << "1.txt" << false;
+    QTest::newRow("dot") << "./x" << false;
+    QTest::newRow("non-ASCII letter") << "ä/x" << false;
+}
+
+void TOrvelTest::DriveReadiness()
+{
+    QFETCH(QString, Path);
+    QFETCH(bool, Ready);
+    QCOMPARE(PathDriveIsReady(Path), Ready);
+    if (!Path.isEmpty())
+        QCOMPARE(DriveIsReady(Path.front()), Ready);
+}
+
+void TOrvelTest::SafeFileExistsNeedsAReadyDriveAndAFile()
+{
+    const QString File = MHome->filePath("present");
+    QVERIFY(QFile(File).open(QIODevice::WriteOnly));
+    QVERIFY(SafeFileExists(File));
+    QVERIFY(!SafeFileExists(MHome->filePath("absent")));
+    QVERIFY(!SafeFileExists(QString()));
+    // A relative name starts with a letter, read as a drive that is not ready.
+    QVERIFY(!SafeFileExists(QStringLiteral("tst_orvel")));
+    // Symbolic links are followed.
+    QVERIFY(QFile::link(File, MHome->filePath("link")));
+    QVERIFY(SafeFileExists(MHome->filePath("link")));
+    QVERIFY(QFile::link(MHome->filePath("absent"), MHome->filePath("dangling")));
+    QVERIFY(!SafeFileExists(MHome->filePath("dangling")));
+}
+
+void TOrvelTest::AppDataIsTheXdgDataHome()
+{
+    QString Path;
+    GetSpecialFolder(sfAppData, Path);
+    QCOMPARE(Path, MHome->filePath("data"));
+}
+
+void TOrvelTest::PrepareDataFolderMakesBothLevels()
+{
+    QVERIFY(PrepareDataFolder("Palmora", false));
+    const QString Expected = MHome->filePath("data/Orvel Project/Palmora/");
+    QCOMPARE(DataFolder, Expected);
+    QVERIFY(QFileInfo(Expected).isDir());
+}
+
+void TOrvelTest::PrepareDataFolderKeepsAnExistingFolder()
+{
+    const QString Folder = MHome->filePath("data/Orvel Project/Palmora");
+    QVERIFY(QDir().mkpath(Folder));
+    QFile Kept(Folder + "/DayTime.log");
+    QVERIFY(Kept.open(QIODevice::WriteOnly));
+    Kept.close();
+    QVERIFY(PrepareDataFolder("Palmora", false));
+    QCOMPARE(DataFolder, Folder + '/');
+    QVERIFY(Kept.exists());
+}
+
+void TOrvelTest::PrepareDataFolderMakesAMissingDataHome()
+{
+    const QString Home = MHome->filePath("fresh/account/share");
+    qputenv("XDG_DATA_HOME", Home.toLocal8Bit());
+    QVERIFY(PrepareDataFolder("Palmora", false));
+    QVERIFY(QFileInfo(Home + "/Orvel Project/Palmora").isDir());
+}
+
+void TOrvelTest::PrepareDataFolderFailsWhereNothingCanBeMade()
+{
+    // A plain file where a folder should be: not even root can make a folder inside it.
+    const QString Blocker = MHome->filePath("blocker");
+    QFile File(Blocker);
+    QVERIFY(File.open(QIODevice::WriteOnly));
+    File.close();
+    qputenv("XDG_DATA_HOME", (Blocker + "/share").toLocal8Bit());
+    QVERIFY(!PrepareDataFolder("Palmora", false));
+    QCOMPARE(DataFolder, Blocker + "/share/Orvel Project/Palmora/");
+
+    // The root can be made, but the program's folder is taken by a file.
+    qputenv("XDG_DATA_HOME", MHome->filePath("data").toLocal8Bit());
+    QVERIFY(QDir().mkpath(MHome->filePath("data/Orvel Project")));
+    QFile Taken(MHome->filePath("data/Orvel Project/Palmora"));
+    QVERIFY(Taken.open(QIODevice::WriteOnly));
+    Taken.close();
+    QVERIFY(!PrepareDataFolder("Palmora", false));
+}
+
+QTEST_APPLESS_MAIN(TOrvelTest)
+#include "tst_orvel.moc"
