@@ -4,6 +4,8 @@
 #include "app/WorkoutStep.h"
 #include "platform/ErrorBox.h"
 #include "platform/SoundService.h"
+#include "storage/HistoryFile.h"
+#include "support/Orvel.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -156,7 +158,10 @@ void TMainForm::SetClock(std::function<QDateTime()> Clock)
     MClock = std::move(Clock);
 }
 
-void TMainForm::FormCreate() {}
+void TMainForm::FormCreate()
+{
+    LoadHistory();
+}
 
 void TMainForm::FormActivate()
 {
@@ -167,6 +172,25 @@ void TMainForm::FormActivate()
 void TMainForm::FormCloseQuery(bool &CanClose)
 {
     Q_UNUSED(CanClose);
+    SaveHistory();
+}
+
+void TMainForm::LoadHistory()
+{
+    const QStringList Lines = LoadHistoryFile(DataFolder + HistoryFileName);
+    ListBox->clear();
+    ListBox->addItems(Lines);
+}
+
+void TMainForm::SaveHistory()
+{
+    QStringList Lines;
+    for (int I = 0; I < ListBox->count(); ++I)
+        Lines.append(ListBox->item(I)->text());
+    SaveHistoryFile(DataFolder + HistoryFileName, Lines);
+    // The list keeps what the file now holds.
+    while (ListBox->count() > Lines.size())
+        delete ListBox->takeItem(ListBox->count() - 1);
 }
 
 void TMainForm::showEvent(QShowEvent *Event)

@@ -51,6 +51,8 @@ private:
     void ResetWorkout();
     void PlayMessage(int N);
     void AddHistoryEntry();
+    void LoadHistory();
+    void SaveHistory();
     void SetCountAlignment(Qt::Alignment Horizontal);
 
     TSoundService &MSound;

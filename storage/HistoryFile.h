@@ -18,8 +18,8 @@ QByteArray EncodeHistory(const QStringList &Lines);
 
 // The lines of the file at Path, or an empty list when there is no such file or its drive is
 // not ready. Throws TFileError when it exists but can't be read.
-QStringList LoadHistory(const QString &Path);
+QStringList LoadHistoryFile(const QString &Path);
 
 // Cuts Lines to the newest MaxHistoryLines and replaces the file at Path with them.
 // Throws TFileError when the file can't be written; the old file is then left whole.
-void SaveHistory(const QString &Path, QStringList &Lines);
+void SaveHistoryFile(const QString &Path, QStringList &Lines);
