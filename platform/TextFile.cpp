@@ -53,7 +53,10 @@ TDecodedText DecodeText(QByteArrayView Bytes)
         Result.Encoding = enUtf16BE;
         Skip = 2;
     }
-    QStringDecoder Decoder(ToQtEncoding(Result.Encoding), QStringConverter::Flag::Stateless);
+    // The mark is skipped above; a decoder left to itself would eat a second one as well.
+    QStringDecoder Decoder(ToQtEncoding(Result.Encoding),
+                           QStringConverter::Flag::Stateless |
+                               QStringConverter::Flag::ConvertInitialBom);
     Result.Text = Decoder.decode(Bytes.sliced(Skip));
     return Result;
 }

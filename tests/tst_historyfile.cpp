@@ -119,6 +119,11 @@ void THistoryFileTest::Decodes_data()
     QTest::newRow("one blank line") << QByteArray("\xFF\xFE\r\0\n\0", 6) << QStringList{""};
     QTest::newRow("edited by hand")
         << QByteArray("\xFF\xFE") + Utf16LE("  my note \t\r\n") << QStringList{"  my note \t"};
+    // Only the first mark tells the encoding; one more is a character of the first line.
+    QTest::newRow("second mark is text") << QByteArray("\xFF\xFE\xFF\xFE") + Utf16LE("a\r\n")
+                                         << QStringList{QChar(0xFEFF) + QString("a")};
+    QTest::newRow("second UTF-8 mark is text") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF") + "a"
+                                               << QStringList{QChar(0xFEFF) + QString("a")};
 }
 
 void THistoryFileTest::Decodes()
@@ -185,7 +190,9 @@ void THistoryFileTest::SaveKeepsTheFourteenNewest()
 
 void THistoryFileTest::RoundTripKeepsEveryLine()
 {
-    QStringList Lines{"2024/03/05 21:55", "", "  spaced  ", "終了", QString("nul") + QChar(0)};
+    // A first line that begins with U+FEFF must not pass for a second byte-order mark.
+    QStringList Lines{QChar(0xFEFF) + QString("2024/03/05 21:55"), "", "  spaced  ", "終了",
+                      QString("nul") + QChar(0)};
     SaveHistoryFile(Path(), Lines);
     QCOMPARE(LoadHistoryFile(Path()), Lines);
 }
