@@ -1,0 +1,148 @@
+#!/usr/bin/python3
+"""A whole run of the real program, sped up twenty times by libfaketime, then a restart:
+the screen at chosen moments, the history line it writes and keeps, the caption's date.
+
+usage: e2e_run.py PALMORA_BINARY
+"""
+import datetime
+import re
+import sys
+import time
+
+from palmora_e2e import (CREAM, SKY_BLUE, Home, Palmora, XServer, bounding_box, check, log,
+                         main, overlap, utf16_history)
+
+BINARY = sys.argv[1]
+SPEED = 20
+# The run ends after midnight: the caption keeps the date of start-up.
+START = datetime.datetime(2024, 3, 5, 23, 55, 0)
+GLYPH = 113  # the big font's pixel size: one full-width character
+
+
+def list_ink(image, form):
+    # The list is disabled: grey text on the window colour.
+    return image.ink(form.list_box, image.pixel(form.list_box[0] + 2, form.list_box[3] - 2), 40)
+
+
+def band_is_empty(xserver, wid, form):
+    """True when a strip through the middle of the time band is plain sky blue."""
+    x, y, w, h = form.label_time
+    strip = xserver.grab(wid, (x, y + h // 2 - 5, w, 10)).data
+    return (set(strip[2::4]), set(strip[1::4]), set(strip[0::4])) == (
+        {SKY_BLUE[0]}, {SKY_BLUE[1]}, {SKY_BLUE[2]})
+
+
+def whole_run_and_restart():
+    home = Home("run")
+    xserver = XServer(home)
+    app = Palmora(BINARY, home, xserver, faketime=f"@{START:%Y-%m-%d %H:%M:%S} x{SPEED}")
+    app.wait_window()
+    form = app.form
+    check(app.title() == "Palmora 2024/03/05", f"title at start-up: {app.title()!r}")
+
+    time.sleep(0.3)
+    shots = {"idle": app.grab()}
+    clicked = app.click_button()
+
+    def at(seconds):
+        """Waits until `seconds` of the run have passed on the program's clock."""
+        time.sleep(max(0.0, clicked + seconds / SPEED - time.monotonic()))
+
+    at(60)  # step 1: right, set 1
+    shots["step1"] = app.grab()
+    at(245)  # step 5: left, set 1
+    shots["step5"] = app.grab()
+    # Steps 14 and 15 (665 to 667 s) empty the time band for one second each: 50 ms here.
+    at(650)
+    saw_empty_band = False
+    deadline = clicked + 700 / SPEED
+    while time.monotonic() < deadline:
+        if band_is_empty(xserver, app.wid, form):
+            saw_empty_band = True
+        elif saw_empty_band:
+            break
+        time.sleep(0.005)
+    at(680)  # idle again after the final reset
+    shots["end"] = app.grab()
+    check(app.title() == "Palmora 2024/03/05", f"title after midnight: {app.title()!r}")
+    bounds = app.geometry()
+    app.close()
+    app.expect_clean_exit()
+    for name, image in shots.items():
+        home.keep(f"{name}.png", image.png())
+
+    idle, step1, step5, end = (shots[k] for k in ("idle", "step1", "step5", "end"))
+    panel = form.label_count[2]
+    ink = {name: image.ink(form.label_count, CREAM) for name, image in shots.items()}
+    box = {name: bounding_box(value) for name, value in ink.items()}
+    check(box["idle"] and box["idle"][2] > panel - 40, f"idle text not at the right: {box['idle']}")
+
+    # Step 1 shows the tail of the idle text, "右：1回目", at the same place, and nothing left.
+    check(box["step1"] and box["step1"][2] > panel - 40 and box["step1"][0] > panel // 3,
+          f"step 1 text not alone at the right: {box['step1']}")
+    left = box["step1"][0]
+    idle_tail = {p for p in ink["idle"] if p[0] >= left}
+    log(f"step 1 text against the idle text's tail: {overlap(ink['step1'], idle_tail):.3f}")
+    check(overlap(ink["step1"], idle_tail) > 0.9, "step 1 does not show 右：1回目")
+    check(len(idle_tail) < len(ink["idle"]), "the idle text has nothing before 右：1回目")
+
+    # Step 5 shows "左：1回目" at the left: the same "：1回目" as the idle text, moved.
+    check(box["step5"] and box["step5"][0] < 40 and box["step5"][2] < panel * 0.6,
+          f"step 5 text not at the left: {box['step5']}")
+    shift = box["idle"][2] - box["step5"][2]
+    tail = {p for p in ink["step5"] if p[0] > box["step5"][0] + GLYPH}
+    idle_moved = {p for p in ink["idle"] if p[0] - shift > box["step5"][0] + GLYPH}
+    log(f"step 5 text against the idle text, moved: {overlap(tail, idle_moved, shift):.3f}")
+    check(overlap(tail, idle_moved, shift) > 0.93, "step 5 does not show 左：1回目")
+
+    # The time band: centred digits while running, the idle 00:00 again at the end.
+    band = {name: image.ink(form.label_time, SKY_BLUE) for name, image in shots.items()}
+    for name in ("idle", "step1", "step5", "end"):
+        b = bounding_box(band[name])
+        check(b and abs((b[0] + b[2]) / 2 - panel / 2) < 60, f"time not centred at {name}: {b}")
+    check(overlap(band["step1"], band["idle"]) < 0.9, "the time did not change from 00:00")
+    check(saw_empty_band, "no empty time band at the closing steps")
+    check(overlap(band["end"], band["idle"]) > 0.99, "the time band is not 00:00 after the run")
+    check(overlap(ink["end"], ink["idle"]) > 0.99, "the step text is not reset after the run")
+
+    # The button reads 計測中… while running and 開始 again afterwards.
+    button = {name: image.ink(form.button, image.pixel(form.button[0] + 2, form.button[1] + 2))
+              for name, image in shots.items()}
+    check(overlap(button["step1"], button["idle"]) < 0.5, "the caption did not change")
+    check(overlap(button["end"], button["idle"]) > 0.95, "the caption is not 開始 again")
+
+    # One history line, in the first row of the list, only after the run.
+    check(not list_ink(idle, form), "the history list is not empty at the first start")
+    history = list_ink(end, form)
+    check(history and bounding_box(history)[3] < 33, "no single history line after the run")
+
+    # The file holds that one line, made 666 s into the run.
+    data = home.read("DayTime.log")
+    check(data is not None, "no DayTime.log after closing")
+    text = data[2:].decode("utf-16-le", "replace")
+    match = re.fullmatch(r"(\d{4}/\d\d/\d\d \d\d:\d\d)\r\n", text)
+    check(data[:2] == b"\xff\xfe" and match, f"DayTime.log holds {data!r}")
+    line = match.group(1)
+    check(data == utf16_history([line]), f"DayTime.log holds {data!r}")
+    made = START + datetime.timedelta(seconds=SPEED * (clicked - app.started) + 666)
+    stamped = datetime.datetime.strptime(line, "%Y/%m/%d %H:%M")
+    check(stamped - datetime.timedelta(seconds=15) <= made < stamped + datetime.timedelta(
+        seconds=75), f"history line {line} for a run that ended at {made:%Y/%m/%d %H:%M:%S}")
+    log(f"run ended {made:%H:%M:%S}, history line {line}, window {bounds}")
+
+    # A restart shows the run in the list and keeps the file as it is.
+    again = Palmora(BINARY, home, xserver, faketime="@2024-03-06 08:00:00")
+    again.wait_window()
+    check(again.title() == "Palmora 2024/03/06", f"title after restart: {again.title()!r}")
+    time.sleep(0.3)
+    restarted = again.grab()
+    home.keep("restart.png", restarted.png())
+    check(overlap(list_ink(restarted, again.form), history) > 0.99,
+          "the completed run is not in the list after a restart")
+    again.close()
+    again.expect_clean_exit()
+    check(home.read("DayTime.log") == data, "DayTime.log changed over a restart")
+
+
+if __name__ == "__main__":
+    sys.exit(main([whole_run_and_restart]))

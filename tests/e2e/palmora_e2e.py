@@ -1,0 +1,442 @@
+"""The real Palmora under a virtual X server, driven the way a user drives it.
+
+Each check makes a throw-away home (data, runtime and config folders in a temporary folder)
+and its own Xvfb, and starts build/palmora in it; it finds the window by its title, clicks
+the button with xdotool, reads the screen back through Xlib and closes the window with
+WM_DELETE_WINDOW, as a window manager would.
+"""
+import array
+import atexit
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
+import xwindow  # noqa: E402
+from Xlib import X, display, protocol  # noqa: E402
+
+SKIP = 77
+PROMPTS = os.path.join(HERE, "..", "..", "resources", "prompts")
+
+# Design sizes of the window at 96 dpi, the Xvfb default.
+LIST_WIDTH = 250
+TIME_BAND_HEIGHT = 136
+BUTTON_HEIGHT = 125
+
+CREAM = (255, 251, 240)
+SKY_BLUE = (166, 202, 240)
+
+
+class CheckFailed(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise CheckFailed(message)
+
+
+def log(message):
+    print(message, flush=True)
+
+
+def skip_unless(condition, why):
+    if not condition:
+        log(f"SKIP: {why}")
+        sys.exit(SKIP)
+
+
+def need_tools(*names):
+    for name in names:
+        skip_unless(shutil.which(name), f"{name} is not installed (see tools/install-deps)")
+
+
+_cleanups = []
+
+
+def at_exit(function):
+    """Runs function when the check ends, also when ctest ends it with SIGTERM."""
+    _cleanups.append(function)
+
+
+def run_cleanups(*_):
+    while _cleanups:
+        try:
+            _cleanups.pop()()
+        except Exception as error:  # one failed cleanup must not stop the others
+            print(f"cleanup: {error}", file=sys.stderr)
+
+
+def _terminated(number, _frame):
+    run_cleanups()
+    sys.exit(128 + number)
+
+
+atexit.register(run_cleanups)
+signal.signal(signal.SIGTERM, _terminated)
+
+
+class Home:
+    """A user's home for one check: data, runtime and config folders of its own."""
+
+    def __init__(self, name):
+        self.name = name
+        self.root = tempfile.mkdtemp(prefix=f"palmora-{name}-")
+        at_exit(lambda: shutil.rmtree(self.root, ignore_errors=True))
+        self.runtime = os.path.join(self.root, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        self.data_home = os.path.join(self.root, "share")
+        self.data_folder = os.path.join(self.data_home, "Orvel Project", "Palmora")
+        self.artifacts = os.path.join(os.getcwd(), "e2e-artifacts", name)
+        shutil.rmtree(self.artifacts, ignore_errors=True)
+
+    def env(self, display_name=None):
+        env = dict(os.environ)
+        env.update(HOME=self.root, XDG_RUNTIME_DIR=self.runtime, XDG_DATA_HOME=self.data_home,
+                   XDG_CONFIG_HOME=os.path.join(self.root, "config"), LC_ALL="C.UTF-8")
+        # The audio server of this home, if a check starts one; never the user's own.
+        env["PULSE_SERVER"] = "unix:" + os.path.join(self.runtime, "pulse", "native")
+        for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"):
+            env.pop(name, None)
+        if display_name:
+            env["DISPLAY"] = display_name
+        return env
+
+    def path(self, name):
+        return os.path.join(self.data_folder, name)
+
+    def read(self, name):
+        try:
+            with open(self.path(name), "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
+
+    def write(self, name, data):
+        os.makedirs(self.data_folder, exist_ok=True)
+        with open(self.path(name), "wb") as f:
+            f.write(data)
+
+    def keep(self, name, data):
+        """Keeps a file for whoever reads a failure, under e2e-artifacts/ in the build."""
+        os.makedirs(self.artifacts, exist_ok=True)
+        with open(os.path.join(self.artifacts, name), "wb") as f:
+            f.write(data)
+
+
+class XServer:
+    """Xvfb on a free display number, with a black root window."""
+
+    def __init__(self, home, width=1920, height=1080):
+        need_tools("Xvfb", "xdotool")
+        read_end, write_end = os.pipe()
+        # -noreset: the server keeps its state (RandR monitors too) between clients.
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+             "-nolisten", "tcp", "-noreset", "-br"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        at_exit(self.stop)
+        os.close(write_end)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_end)
+        check(number.strip().isdigit(), "Xvfb did not start")
+        self.display_name = ":" + number.decode().strip()
+        self.env = home.env(self.display_name)
+        self.x = display.Display(self.display_name)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(10)
+
+    def run(self, *command):
+        return subprocess.run(command, env=self.env, check=True, capture_output=True,
+                              text=True).stdout
+
+    def find_windows(self, pattern):
+        """Ids of the viewable windows whose title matches pattern."""
+        regex = re.compile(pattern)
+        found = []
+        for window in xwindow.windows(self.x):
+            name = xwindow.title(self.x, window)
+            if name and regex.search(name):
+                try:
+                    if window.get_attributes().map_state == X.IsViewable:
+                        found.append(window.id)
+                except Exception:
+                    pass  # gone meanwhile
+        return found
+
+    def wait_window(self, pattern, seconds=20):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            found = self.find_windows(pattern)
+            if found:
+                return found[0]
+            time.sleep(0.02)
+        raise CheckFailed(f"no window titled /{pattern}/ within {seconds} s")
+
+    def title(self, wid):
+        return xwindow.title(self.x, self.x.create_resource_object("window", wid))
+
+    def geometry(self, wid):
+        """x, y, width and height of the window on the root window."""
+        window = self.x.create_resource_object("window", wid)
+        geo = window.get_geometry()
+        pos = window.translate_coords(self.x.screen().root, 0, 0)
+        return -pos.x, -pos.y, geo.width, geo.height
+
+    def close(self, wid):
+        """What a window manager does when the user closes a window."""
+        window = self.x.create_resource_object("window", wid)
+        event = protocol.event.ClientMessage(
+            window=window, client_type=self.x.intern_atom("WM_PROTOCOLS"),
+            data=(32, [self.x.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+        window.send_event(event)
+        self.x.flush()
+
+    def click(self, wid, x, y):
+        self.run("xdotool", "mousemove", "--window", str(wid), str(x), str(y), "click", "1")
+
+    def grab(self, wid, box=None):
+        """The window's pixels now, or those of box (x, y, width, height) inside it."""
+        window = self.x.create_resource_object("window", wid)
+        if box is None:
+            geo = window.get_geometry()
+            box = (0, 0, geo.width, geo.height)
+        image = window.get_image(box[0], box[1], box[2], box[3], X.ZPixmap, 0xFFFFFFFF)
+        return Image(box[2], box[3], image.data)
+
+
+class Image:
+    """A 24-bit ZPixmap as Xvfb gives it: blue, green, red and a pad byte per pixel."""
+
+    def __init__(self, width, height, data):
+        self.width = width
+        self.height = height
+        self.data = bytes(data)
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 4
+        return self.data[i + 2], self.data[i + 1], self.data[i]
+
+    def ink(self, box, background, threshold=96):
+        """The pixels of box, relative to it, that differ clearly from background."""
+        x0, y0, w, h = box
+        found = set()
+        d = self.data
+        r, g, b = background
+        for y in range(y0, y0 + h):
+            row = y * self.width * 4
+            for x in range(x0, x0 + w):
+                i = row + x * 4
+                if abs(d[i + 2] - r) + abs(d[i + 1] - g) + abs(d[i] - b) > threshold:
+                    found.add((x - x0, y - y0))
+        return found
+
+    def png(self):
+        raw = bytearray()
+        for y in range(self.height):
+            row = self.data[y * self.width * 4:(y + 1) * self.width * 4]
+            pixels = bytearray(self.width * 3)
+            pixels[0::3] = row[2::4]
+            pixels[1::3] = row[1::4]
+            pixels[2::3] = row[0::4]
+            raw += b"\0" + pixels
+
+        def chunk(kind, body):
+            return (struct.pack(">I", len(body)) + kind + body +
+                    struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+
+        return (b"\x89PNG\r\n\x1a\n" +
+                chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(bytes(raw), 6)) + chunk(b"IEND", b""))
+
+
+def bounding_box(ink):
+    """left, top, right, bottom (inclusive) of the ink, or None."""
+    if not ink:
+        return None
+    xs = [p[0] for p in ink]
+    ys = [p[1] for p in ink]
+    return min(xs), min(ys), max(xs), max(ys)
+
+
+def overlap(a, b, shift=0):
+    """How far two inks agree, 0 to 1 (intersection over union), b moved shift pixels left."""
+    if not a and not b:
+        return 1.0
+    moved = {(p[0] - shift, p[1]) for p in b}
+    return len(a & moved) / len(a | moved)
+
+
+class Form:
+    """The main window's regions, from its size: step text, time band, button, history."""
+
+    def __init__(self, width, height):
+        panel = width - LIST_WIDTH
+        self.label_count = (0, 0, panel, height - TIME_BAND_HEIGHT - BUTTON_HEIGHT)
+        self.label_time = (0, height - TIME_BAND_HEIGHT - BUTTON_HEIGHT, panel, TIME_BAND_HEIGHT)
+        self.button = (4, height - BUTTON_HEIGHT + 4, panel - 8, BUTTON_HEIGHT - 8)
+        self.list_box = (panel, 0, LIST_WIDTH, height)
+        self.button_centre = (panel // 2, height - BUTTON_HEIGHT // 2)
+
+
+class Palmora:
+    """One run of the real binary in a home, on an X server."""
+
+    def __init__(self, binary, home, xserver, faketime=None, env=None):
+        self.home = home
+        self.xserver = xserver
+        command = [binary]
+        run_env = dict(xserver.env if xserver else home.env())
+        run_env.update(env or {})
+        if faketime:
+            need_tools("faketime")
+            command = ["faketime", "-f", faketime] + command
+            # libfaketime is preloaded ahead of a sanitized build's runtime; let it be.
+            run_env["ASAN_OPTIONS"] = ":".join(
+                filter(None, [run_env.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
+        self.log_path = os.path.join(home.root, f"palmora-{time.monotonic_ns()}.log")
+        self.log_file = open(self.log_path, "wb")
+        self.started = time.monotonic()
+        self.process = subprocess.Popen(command, env=run_env, stdout=self.log_file,
+                                        stderr=subprocess.STDOUT)
+        at_exit(self.kill)
+        self.wid = None
+        self.form = None
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    def output(self):
+        self.log_file.flush()
+        with open(self.log_path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def wait_window(self, seconds=20):
+        self.wid = self.xserver.wait_window(r"^Palmora \d", seconds)
+        _, _, width, height = self.xserver.geometry(self.wid)
+        self.form = Form(width, height)
+        return self.wid
+
+    def title(self):
+        return self.xserver.title(self.wid)
+
+    def geometry(self):
+        return self.xserver.geometry(self.wid)
+
+    def click_button(self):
+        self.xserver.click(self.wid, *self.form.button_centre)
+        return time.monotonic()
+
+    def grab(self, box=None):
+        return self.xserver.grab(self.wid, box)
+
+    def close(self):
+        self.xserver.close(self.wid)
+
+    def wait_exit(self, seconds=20):
+        try:
+            return self.process.wait(seconds)
+        except subprocess.TimeoutExpired:
+            raise CheckFailed(f"Palmora still runs {seconds} s after its window was closed")
+
+    def expect_clean_exit(self, seconds=20):
+        code = self.wait_exit(seconds)
+        check(code == 0, f"Palmora ended with {code}; its output:\n{self.output()}")
+
+
+def utf16_history(lines):
+    """A history file as Palmora writes it."""
+    return b"\xff\xfe" + "".join(line + "\r\n" for line in lines).encode("utf-16-le")
+
+
+def main(checks):
+    """Runs each check in turn; a failed one keeps its screenshots under e2e-artifacts/."""
+    failed = 0
+    for one in checks:
+        log(f"== {one.__name__}")
+        try:
+            one()
+            log(f"ok: {one.__name__}")
+        except CheckFailed as error:
+            failed += 1
+            log(f"FAIL: {one.__name__}: {error}")
+        except Exception:
+            failed += 1
+            log(f"FAIL: {one.__name__}:\n{traceback.format_exc()}")
+        finally:
+            run_cleanups()
+    return 1 if failed else 0
+
+
+class Mount:
+    """A mount for one check, undone when the check ends however it ends."""
+
+    def __init__(self, *arguments):
+        self.target = arguments[-1]
+        result = subprocess.run(["mount", *arguments], capture_output=True, text=True)
+        self.mounted = result.returncode == 0
+        self.error = result.stderr.strip()
+        if self.mounted:
+            at_exit(self.undo)
+
+    def undo(self):
+        if self.mounted:
+            subprocess.run(["umount", self.target], check=False)
+            self.mounted = False
+
+
+def envelope(samples, rate, frame_seconds=0.01):
+    """Loudness (root mean square) per frame of 16-bit mono samples."""
+    frame = int(rate * frame_seconds)
+    result = []
+    for start in range(0, len(samples) - frame + 1, frame):
+        part = samples[start:start + frame]
+        result.append((sum(s * s for s in part) / frame) ** 0.5)
+    return result
+
+
+def read_wav(path):
+    """The mono 16-bit samples and the rate of a PCM WAV file."""
+    with open(path, "rb") as f:
+        data = f.read()
+    check(data[:4] == b"RIFF" and data[8:12] == b"WAVE", f"{path} is not a WAV file")
+    pos = 12
+    channels = rate = bits = None
+    while pos + 8 <= len(data):
+        kind, size = data[pos:pos + 4], struct.unpack("<I", data[pos + 4:pos + 8])[0]
+        body = data[pos + 8:pos + 8 + size]
+        if kind == b"fmt ":
+            _, channels, rate, _, _, bits = struct.unpack("<HHIIHH", body[:16])
+        elif kind == b"data":
+            check(bits == 16, f"{path}: 16-bit PCM expected")
+            samples = array.array("h", body[:len(body) // 2 * 2])
+            if sys.byteorder != "little":
+                samples.byteswap()
+            if channels > 1:
+                samples = array.array("h", (sum(samples[i:i + channels]) // channels
+                                            for i in range(0, len(samples), channels)))
+            return samples, rate
+        pos += 8 + size + (size & 1)
+    raise CheckFailed(f"{path} has no data")
