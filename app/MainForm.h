@@ -52,6 +52,7 @@ private:
     void PlayMessage(int N);
     void AddHistoryEntry();
     void SetCountAlignment(Qt::Alignment Horizontal);
+    void UpdateAccessibleTexts();
 
     TSoundService &MSound;
     std::function<QDateTime()> MClock;
