@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 
+#include "app/CentredCaptionButton.h"
 #include "app/FixedHeightDelegate.h"
 #include "app/SpokenText.h"
 #include "app/WorkoutStep.h"
@@ -127,7 +128,7 @@ void TMainForm::CreateComponents()
     LabelTime->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     MakeOpaque(LabelTime, SkyBlue, QPalette::WindowText);
 
-    Button = new QPushButton(StartCaption, Panel);
+    Button = new TCentredCaptionButton(StartCaption, Panel);
     Button->setObjectName(QStringLiteral("Button"));
     Button->setFont(MakeFont(BigFontSize, true));
     Button->setFixedHeight(ButtonHeight);
