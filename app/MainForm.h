@@ -54,6 +54,7 @@ private:
     void LoadHistory();
     void SaveHistory();
     void SetCountAlignment(Qt::Alignment Horizontal);
+    void UpdateAccessibleTexts();
 
     TSoundService &MSound;
     std::function<QDateTime()> MClock;

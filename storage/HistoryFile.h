@@ -9,8 +9,9 @@
 
 inline const QString HistoryFileName = QStringLiteral("DayTime.log");
 constexpr int MaxHistoryLines = 14;
-// Fourteen lines take well under a kilobyte; a file far larger is not a history.
-constexpr qint64 MaxHistoryFileSize = 1024 * 1024;
+// Fourteen lines take well under a kilobyte; a file far larger is not a history, and a
+// longer line would only slow the first paint of the list.
+constexpr qint64 MaxHistoryFileSize = 64 * 1024;
 
 QStringList DecodeHistory(QByteArrayView Bytes);
 // UTF-16 little-endian with its mark, every line ending in CR LF.
