@@ -11,36 +11,12 @@ import subprocess
 import sys
 import time
 
-from palmora_e2e import (PROMPTS, Home, Palmora, XServer, at_exit, check, envelope, log, main,
-                         need_tools, read_wav)
+from palmora_e2e import (PROMPTS, Home, Palmora, PulseServer, XServer, at_exit, check, envelope,
+                         log, main, read_wav)
 
 BINARY = sys.argv[1]
 RATE = 22050  # the clips' own rate: the recording needs no resampling to compare
 FRAME = 0.01  # seconds per loudness frame
-
-
-class PulseServer:
-    def __init__(self, home):
-        need_tools("pulseaudio", "pactl", "pacat", "parec")
-        self.env = home.env()
-        del self.env["PULSE_SERVER"]
-        # As root the server has to be started by hand, with only what the check needs.
-        self.process = subprocess.Popen(
-            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-             "--load=module-native-protocol-unix",
-             "--load=module-null-sink sink_name=nullsink"],
-            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        at_exit(self.stop)
-        deadline = time.monotonic() + 15
-        while subprocess.run(["pactl", "info"], env=self.env, capture_output=True).returncode:
-            check(time.monotonic() < deadline and self.process.poll() is None,
-                  "the PulseAudio server did not start")
-            time.sleep(0.05)
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            self.process.wait(10)
 
 
 def decimate(samples, factor=4):

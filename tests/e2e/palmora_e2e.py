@@ -222,6 +222,32 @@ class XServer:
         return Image(box[2], box[3], image.data)
 
 
+class PulseServer:
+    """A PulseAudio server with one null sink, in the home's runtime folder."""
+
+    def __init__(self, home):
+        need_tools("pulseaudio", "pactl", "pacat", "parec")
+        self.env = home.env()
+        del self.env["PULSE_SERVER"]
+        # As root the server has to be started by hand, with only what the check needs.
+        self.process = subprocess.Popen(
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+             "--load=module-native-protocol-unix",
+             "--load=module-null-sink sink_name=nullsink"],
+            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        at_exit(self.stop)
+        deadline = time.monotonic() + 15
+        while subprocess.run(["pactl", "info"], env=self.env, capture_output=True).returncode:
+            check(time.monotonic() < deadline and self.process.poll() is None,
+                  "the PulseAudio server did not start")
+            time.sleep(0.05)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(10)
+
+
 class Image:
     """A 24-bit ZPixmap as Xvfb gives it: blue, green, red and a pad byte per pixel."""
 

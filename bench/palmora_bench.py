@@ -1,0 +1,292 @@
+#!/usr/bin/python3
+"""Measures the real Palmora under Xvfb and prints the results as tables.
+
+  start-up   exec to the window mapped and painted, and peak memory, against a bare Qt
+             Widgets window; interleaved runs, medians
+  timing     at real speed, how late each tick of a run shows on screen against the click
+  cost       the process's CPU time and wake-ups while it waits and while a run goes on
+
+usage: palmora_bench.py BUILD_DIR [--quick]
+"""
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+from palmora_e2e import Form, Home, PulseServer, XServer, run_cleanups  # noqa: E402
+from Xlib import X, protocol  # noqa: E402
+from Xlib.ext import xtest  # noqa: E402
+
+BUILD = sys.argv[1]
+QUICK = "--quick" in sys.argv[2:]
+PALMORA = os.path.join(BUILD, "palmora")
+BARE = os.path.join(BUILD, "bench", "bare_window")
+
+START_ROUNDS = 5 if QUICK else 30
+SETTLE = 0.6  # seconds after the first paint before closing: the prompts are decoded by then
+IDLE_SECONDS = 8 if QUICK else 60
+SETTLE_AFTER_RUN = 10 if QUICK else 30
+RUN_TICKS = 20 if QUICK else 125  # step 0 and the whole of step 1, a 120-second step
+RUN_END = 667
+
+
+def now():
+    return time.perf_counter()
+
+
+def table(title, header, rows):
+    print(f"\n{title}\n")
+    widths = [max(len(str(r[i])) for r in [header] + rows) for i in range(len(header))]
+    line = lambda cells: "| " + " | ".join(str(c).ljust(w) for c, w in zip(cells, widths)) + " |"
+    print(line(header))
+    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+    for row in rows:
+        print(line(row))
+    sys.stdout.flush()
+
+
+class Screen:
+    """One Xvfb for the whole bench, watched for windows being mapped."""
+
+    def __init__(self, home):
+        self.xserver = XServer(home)
+        self.x = self.xserver.x
+        self.root = self.x.screen().root
+        self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.x.sync()
+
+    def drain(self):
+        while self.x.pending_events():
+            self.x.next_event()
+
+    def wait_map(self, deadline):
+        while now() < deadline:
+            while self.x.pending_events():
+                event = self.x.next_event()
+                if event.type == X.MapNotify and event.event == self.root:
+                    return event.window, now()
+            time.sleep(0.0002)
+        raise RuntimeError("no window was mapped")
+
+    def pixel(self, window, x, y):
+        data = window.get_image(x, y, 1, 1, X.ZPixmap, 0xFFFFFFFF).data
+        return data[2], data[1], data[0]
+
+    def close(self, window):
+        event = protocol.event.ClientMessage(
+            window=window, client_type=self.x.intern_atom("WM_PROTOCOLS"),
+            data=(32, [self.x.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+        window.send_event(event)
+        self.x.flush()
+
+
+def start_once(screen, command, env):
+    """Seconds from exec to the window mapped and to it painted, and the peak RSS in MB."""
+    screen.drain()
+    started = now()
+    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    window, mapped = screen.wait_map(started + 20)
+    geometry = window.get_geometry()
+    w, h = geometry.width, geometry.height
+    # Unpainted, a window shows the black root behind it; these points are never black
+    # once painted, in either program (backgrounds only).
+    points = [(5, 5), (w - 5, h - 5), (5, h - 150), (w // 2, 5), (w - 260, h // 3)]
+    painted = None
+    while painted is None and now() < started + 20:
+        try:
+            if all(screen.pixel(window, x, y) != (0, 0, 0) for x, y in points):
+                painted = now()
+        except Exception:
+            pass  # not viewable yet
+        if painted is None:
+            time.sleep(0.0003)
+    time.sleep(SETTLE)
+    screen.close(window)
+    _, status, usage = os.wait4(process.pid, 0)
+    process.returncode = status
+    return mapped - started, (painted or float("nan")) - started, usage.ru_maxrss / 1024
+
+
+def bench_startup(screen, env_sound, env_silent):
+    programs = [("bare Qt Widgets window", [BARE], env_sound),
+                ("Palmora, sound server running", [PALMORA], env_sound),
+                ("Palmora, no sound server", [PALMORA], env_silent)]
+    results = {name: [] for name, _, _ in programs}
+    for _ in range(2):  # warm the caches
+        for name, command, env in programs:
+            start_once(screen, command, env)
+    for _ in range(START_ROUNDS):
+        for name, command, env in programs:
+            results[name].append(start_once(screen, command, env))
+    base = results[programs[0][0]]
+    base_paint = statistics.median(r[1] for r in base)
+    base_rss = statistics.median(r[2] for r in base)
+    rows = []
+    for name, _, _ in programs:
+        mapped = statistics.median(r[0] for r in results[name]) * 1000
+        paint = statistics.median(r[1] for r in results[name])
+        rss = statistics.median(r[2] for r in results[name])
+        spread = sorted(r[1] for r in results[name])
+        rows.append([name, f"{mapped:.1f}", f"{paint * 1000:.1f}",
+                     f"{spread[len(spread) // 10] * 1000:.0f}-{spread[-1 - len(spread) // 10] * 1000:.0f}",
+                     f"{paint / base_paint:.2f}x", f"{rss:.1f}", f"{rss - base_rss:+.1f}"])
+    table(f"Start-up under Xvfb, medians of {START_ROUNDS} interleaved runs "
+          f"(goal: at most 1.3x the bare window's time to paint, at most 10 MB more)",
+          ["program", "mapped ms", "painted ms", "painted, 10-90% ms", "time ratio",
+           "peak RSS MB", "RSS vs bare MB"], rows)
+
+
+class Running:
+    """Palmora started for the timing and cost measurements, with the sound server on."""
+
+    def __init__(self, screen, env):
+        self.screen = screen
+        screen.drain()
+        self.process = subprocess.Popen([PALMORA], env=env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        self.window, _ = screen.wait_map(now() + 20)
+        geometry = self.window.get_geometry()
+        self.form = Form(geometry.width, geometry.height)
+        x, y, w, h = self.form.label_time
+        # The digits, centred in the time band.
+        self.strip = (x + w // 2 - 220, y + h // 2 - 30, 440, 60)
+
+    def grab(self):
+        """The digits' pixels and the moment the server most likely read them."""
+        before = now()
+        data = self.window.get_image(*self.strip, X.ZPixmap, 0xFFFFFFFF).data
+        return data, (before + now()) / 2
+
+    def click(self):
+        x, y = self.form.button_centre
+        xtest.fake_input(self.screen.x, X.MotionNotify, x=x, y=y)
+        xtest.fake_input(self.screen.x, X.ButtonPress, 1)
+        xtest.fake_input(self.screen.x, X.ButtonRelease, 1)
+        self.screen.x.sync()
+        return now()
+
+    def wait_change(self, previous, deadline):
+        """When the digits change from previous: midway between the last two reads."""
+        last_seen = None
+        while now() < deadline:
+            data, seen = self.grab()
+            if data != previous:
+                return data, (seen + last_seen) / 2 if last_seen else seen
+            last_seen = seen
+            time.sleep(0.0003)
+        raise RuntimeError("the time did not change")
+
+    def tasks(self):
+        """Per thread: name, CPU nanoseconds and times it was run (wake-ups)."""
+        result = {}
+        base = f"/proc/{self.process.pid}/task"
+        for tid in os.listdir(base):
+            try:
+                with open(f"{base}/{tid}/comm") as f:
+                    name = f.read().strip()
+                with open(f"{base}/{tid}/schedstat") as f:
+                    cpu, _, runs = (int(v) for v in f.read().split())
+                result[tid] = (name, cpu, runs)
+            except OSError:
+                pass  # the thread ended meanwhile
+        return result
+
+    def close(self):
+        self.screen.close(self.window)
+        self.process.wait(20)
+
+
+def cost(before, after, seconds):
+    """CPU milliseconds and wake-ups per thread name between two snapshots."""
+    per_name = {}
+    for tid, (name, cpu, runs) in after.items():
+        _, cpu0, runs0 = before.get(tid, (name, 0, 0))
+        total = per_name.setdefault(name, [0.0, 0])
+        total[0] += (cpu - cpu0) / 1e6
+        total[1] += runs - runs0
+    cpu = sum(v[0] for v in per_name.values())
+    wakeups = sum(v[1] for v in per_name.values())
+    threads = ", ".join(f"{name} {v[1]}" for name, v in sorted(per_name.items()) if v[1])
+    return [f"{seconds:.0f}", f"{cpu:.1f}", f"{cpu / seconds / 10:.3f}",
+            f"{wakeups}", f"{wakeups / seconds:.2f}", threads or "none"]
+
+
+def bench_run(screen, env):
+    app = Running(screen, env)
+    time.sleep(3)  # the prompts decoded, start-up over
+    rows = []
+    snapshot = app.tasks()
+    time.sleep(IDLE_SECONDS)
+    rows.append(["waiting, before any run"] + cost(snapshot, app.tasks(), IDLE_SECONDS))
+
+    idle, _ = app.grab()
+    sent = app.click()
+    shown, clicked = app.wait_change(idle, sent + 2)
+    lateness = []
+    measure_from = measure_to = None
+    for tick in range(1, RUN_TICKS + 1):
+        due = sent + tick
+        time.sleep(max(0.0, due - 0.03 - now()))
+        shown, at = app.wait_change(shown, due + 1)
+        lateness.append((at - due) * 1000)
+        if tick == 5:
+            measure_from, snapshot = now(), app.tasks()
+    seconds = now() - measure_from
+    rows.append(["running (step 1)"] + cost(snapshot, app.tasks(), seconds))
+
+    app.click()  # stop; the sound streams wind down by themselves
+    snapshot = app.tasks()
+    time.sleep(SETTLE_AFTER_RUN)
+    later = app.tasks()
+    rows.append(["first seconds after a run"] + cost(snapshot, later, SETTLE_AFTER_RUN))
+    time.sleep(IDLE_SECONDS)
+    rows.append(["waiting, after a run"] + cost(later, app.tasks(), IDLE_SECONDS))
+    app.close()
+
+    # A straight line through the lateness of every tick: its slope is the drift.
+    n = len(lateness)
+    ticks = range(1, n + 1)
+    mean_t, mean_l = sum(ticks) / n, sum(lateness) / n
+    slope = (sum((t - mean_t) * (l - mean_l) for t, l in zip(ticks, lateness)) /
+             sum((t - mean_t) ** 2 for t in ticks))
+    predicted = mean_l + slope * (RUN_END - mean_t)
+    pick = sorted({1, 5, 6, 30, 60, 90, 120, n} & set(ticks))
+    table(f"Timing at real speed: how late tick N shows on screen, against the click (the "
+          f"click itself shows {(clicked - sent) * 1000:.1f} ms after it is made) "
+          f"(goal: under 10 ms at the end of a run, no growth)",
+          ["tick"] + [str(t) for t in pick] + ["median", "max", "drift per tick",
+                                               f"predicted at {RUN_END} s"],
+          [["late, ms"] + [f"{lateness[t - 1]:.1f}" for t in pick] +
+           [f"{statistics.median(lateness):.1f}", f"{max(lateness):.1f}",
+            f"{slope * 1000:+.1f} us", f"{predicted:.1f} ms"]])
+    table("Cost of the process (goal: no wake-ups of its own while waiting; well under 1% of a "
+          "core while running)",
+          ["state", "seconds", "CPU ms", "% of a core", "wake-ups", "per second",
+           "wake-ups per thread"], rows)
+
+
+def main():
+    for path in (PALMORA, BARE):
+        if not os.access(path, os.X_OK):
+            sys.exit(f"{path} is missing: run bench/run")
+    print(f"Palmora bench{' (quick)' if QUICK else ''}: {os.cpu_count()} CPUs, "
+          f"{os.uname().release}; Xvfb 1920x1080x24")
+    home = Home("bench")
+    silent = Home("bench-silent")
+    try:
+        screen = Screen(home)
+        PulseServer(home)
+        env_sound = dict(screen.xserver.env)
+        env_silent = silent.env(screen.xserver.display_name)
+        bench_startup(screen, env_sound, env_silent)
+        bench_run(screen, env_sound)
+    finally:
+        run_cleanups()
+
+
+if __name__ == "__main__":
+    main()
