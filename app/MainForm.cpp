@@ -4,6 +4,8 @@
 #include "app/WorkoutStep.h"
 #include "platform/ErrorBox.h"
 #include "platform/SoundService.h"
+#include "storage/WindowSettings.h"
+#include "support/Orvel.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -156,7 +158,10 @@ void TMainForm::SetClock(std::function<QDateTime()> Clock)
     MClock = std::move(Clock);
 }
 
-void TMainForm::FormCreate() {}
+void TMainForm::FormCreate()
+{
+    RestoreWindowSettings(this, DataFolder + SettingsFileName);
+}
 
 void TMainForm::FormActivate()
 {
@@ -167,6 +172,7 @@ void TMainForm::FormActivate()
 void TMainForm::FormCloseQuery(bool &CanClose)
 {
     Q_UNUSED(CanClose);
+    SaveWindowSettings(this, DataFolder + SettingsFileName);
 }
 
 void TMainForm::showEvent(QShowEvent *Event)

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -45,12 +46,18 @@ QSize ClientSizeFor(const QWidget *Wnd, int Width, int Height, const QMargins &F
 
 // Keeps the outer size asked for before the window was shown, and sets it once the window
 // system has put its frame around the window: otherwise the window would grow by its frame at
-// every start. Waits while the window is maximised, so that it applies to the normal size.
+// every start. It acts when the window has been quiet for a moment, in its normal state: a
+// window manager frames, maximises and restores a window in several steps, and the frame it
+// reports part way through (or the maximised place) is not the one to size by. Each resize is
+// checked the same way, until the outer size holds.
 class TFrameSizeKeeper : public QObject
 {
 public:
     explicit TFrameSizeKeeper(QWidget *Wnd) : QObject(Wnd), MWnd(Wnd)
     {
+        MQuiet.setSingleShot(true);
+        MQuiet.setInterval(QuietInterval);
+        connect(&MQuiet, &QTimer::timeout, this, &TFrameSizeKeeper::Settle);
         Wnd->installEventFilter(this);
     }
 
@@ -68,6 +75,7 @@ public:
     void Drop()
     {
         MWnd->removeEventFilter(this);
+        MQuiet.stop();
         Width.reset();
         Height.reset();
         deleteLater();
@@ -82,8 +90,7 @@ protected:
             case QEvent::Move:
             case QEvent::Resize:
             case QEvent::WindowStateChange:
-            case QEvent::Paint:
-                Settle();
+                MQuiet.start();
                 break;
             default:
                 break;
@@ -93,6 +100,9 @@ protected:
     }
 
 private:
+    static constexpr int QuietInterval = 100; // milliseconds
+    static constexpr int MaxResizes = 3;
+
     void Settle()
     {
         if (!MWnd->isVisible() ||
@@ -106,12 +116,17 @@ private:
         const QSize Outer = OuterGeometry(MWnd).size();
         const QSize Client = ClientSizeFor(MWnd, Width.value_or(Outer.width()),
                                            Height.value_or(Outer.height()), Frame);
-        Drop();
-        if (Client != MWnd->size())
-            MWnd->resize(Client);
+        // A window manager that will not give the size must not be asked for ever.
+        if (Client == MWnd->size() || ++MResizes > MaxResizes) {
+            Drop();
+            return;
+        }
+        MWnd->resize(Client);
     }
 
     QWidget *MWnd;
+    QTimer MQuiet;
+    int MResizes = 0;
 };
 
 void ApplyBounds(QWidget *Wnd, std::optional<QPoint> Position, std::optional<int> Width,

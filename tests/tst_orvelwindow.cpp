@@ -53,34 +53,38 @@ void TOrvelWindowTest::ShowAt(QWidget &Wnd, const QRect &Rect)
     SetWindowBounds(&Wnd, Rect.left(), Rect.top(), Rect.width(), Rect.height());
     Wnd.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Wnd));
+    // The outer size is set once the frame is known and the window has come to rest.
+    QTRY_COMPARE(Wnd.frameGeometry().size(), Rect.size());
 }
 
 void TOrvelWindowTest::IsOffAllMonitors_data()
 {
-    QTest::addColumn<QRect>("Rect");
+    // Left, top, width and height: not a QRect, which can't hold a right edge past the range
+    // of int.
+    QTest::addColumn<QList<int>>("Bounds");
     QTest::addColumn<bool>("Off");
-    QTest::newRow("on the primary monitor") << QRect(1500, 100, 400, 300) << false;
-    QTest::newRow("across two monitors side by side") << QRect(1000, 100, 600, 400) << false;
-    QTest::newRow("on a monitor at negative x") << QRect(-900, 100, 400, 300) << false;
-    QTest::newRow("only the top-left corner on") << QRect(3100, 1000, 400, 300) << false;
-    QTest::newRow("only the bottom-right corner on") << QRect(-1500, -400, 600, 500) << false;
-    QTest::newRow("only the top-right corner on") << QRect(-2000, 700, 1500, 400) << false;
-    QTest::newRow("only the bottom-left corner on") << QRect(3000, -500, 400, 600) << false;
-    QTest::newRow("only the centre on") << QRect(-1500, -600, 3000, 2000) << false;
+    QTest::newRow("on the primary monitor") << QList{1500, 100, 400, 300} << false;
+    QTest::newRow("across two monitors side by side") << QList{1000, 100, 600, 400} << false;
+    QTest::newRow("on a monitor at negative x") << QList{-900, 100, 400, 300} << false;
+    QTest::newRow("only the top-left corner on") << QList{3100, 1000, 400, 300} << false;
+    QTest::newRow("only the bottom-right corner on") << QList{-1500, -400, 600, 500} << false;
+    QTest::newRow("only the top-right corner on") << QList{-2000, 700, 1500, 400} << false;
+    QTest::newRow("only the bottom-left corner on") << QList{3000, -500, 400, 600} << false;
+    QTest::newRow("only the centre on") << QList{-1500, -600, 3000, 2000} << false;
     // The right and bottom corners lie one past the window: touching a monitor counts.
-    QTest::newRow("right corners touching a monitor") << QRect(-1424, 100, 400, 300) << false;
-    QTest::newRow("all five off") << QRect(4000, 2000, 400, 300) << true;
+    QTest::newRow("right corners touching a monitor") << QList{-1424, 100, 400, 300} << false;
+    QTest::newRow("all five off") << QList{4000, 2000, 400, 300} << true;
     QTest::newRow("below the shorter monitor, in no monitor's area")
-        << QRect(100, 1030, 300, 40) << true;
+        << QList{100, 1030, 300, 40} << true;
     QTest::newRow("corners past the range of int")
-        << QRect(2147483000, 2147483000, 1000, 1000) << true;
+        << QList{2147483000, 2147483000, 1000, 1000} << true;
 }
 
 void TOrvelWindowTest::IsOffAllMonitors()
 {
-    QFETCH(QRect, Rect);
+    QFETCH(QList<int>, Bounds);
     QFETCH(bool, Off);
-    QCOMPARE(::IsOffAllMonitors(Rect.x(), Rect.y(), Rect.width(), Rect.height()), Off);
+    QCOMPARE(::IsOffAllMonitors(Bounds[0], Bounds[1], Bounds[2], Bounds[3]), Off);
 }
 
 void TOrvelWindowTest::BoundsAreTheOuterFrame()
