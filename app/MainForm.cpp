@@ -1,9 +1,12 @@
 #include "app/MainForm.h"
 
+#include "app/CentredCaptionButton.h"
 #include "app/FixedHeightDelegate.h"
+#include "app/SpokenText.h"
 #include "app/WorkoutStep.h"
 #include "platform/ErrorBox.h"
 #include "platform/SoundService.h"
+#include "storage/HistoryFile.h"
 #include "storage/WindowSettings.h"
 #include "support/Orvel.h"
 
@@ -12,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -20,6 +24,14 @@ namespace {
 const QString StartCaption = QStringLiteral("開始");
 const QString RunningCaption = QStringLiteral("計測中…");
 const QString ResetText = QStringLiteral("まずは右：1回目");
+
+// What a screen reader says besides the visible texts.
+const QString CountName = QStringLiteral("手順");
+const QString TimeName = QStringLiteral("残り時間");
+const QString HistoryName = QStringLiteral("履歴");
+const QString HistoryDescription = QStringLiteral("完了した運動の日時、新しい順");
+const QString StartDescription = QStringLiteral("押すと運動を始めます");
+const QString StopDescription = QStringLiteral("押すと運動を止めます");
 
 constexpr int TickInterval = 1000;
 
@@ -45,6 +57,13 @@ QFont MakeFont(int PixelSize, bool Bold)
     Font.setPixelSize(PixelSize);
     Font.setBold(Bold);
     return Font;
+}
+
+// Only real changes: every description change is an event a screen reader may announce.
+void SetAccessibleDescription(QWidget *Widget, const QString &Description)
+{
+    if (Widget->accessibleDescription() != Description)
+        Widget->setAccessibleDescription(Description);
 }
 
 void MakeOpaque(QWidget *Widget, const QColor &Background, QPalette::ColorRole TextRole)
@@ -112,7 +131,7 @@ void TMainForm::CreateComponents()
     LabelTime->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     MakeOpaque(LabelTime, SkyBlue, QPalette::WindowText);
 
-    Button = new QPushButton(StartCaption, Panel);
+    Button = new TCentredCaptionButton(StartCaption, Panel);
     Button->setObjectName(QStringLiteral("Button"));
     Button->setFont(MakeFont(BigFontSize, true));
     Button->setFixedHeight(ButtonHeight);
@@ -150,6 +169,11 @@ void TMainForm::CreateComponents()
     connect(Button, &QPushButton::clicked, this, &TMainForm::ButtonClick);
     connect(Timer, &QTimer::timeout, this, &TMainForm::TimerTimer);
 
+    LabelCount->setAccessibleName(CountName);
+    LabelTime->setAccessibleName(TimeName);
+    ListBox->setAccessibleName(HistoryName);
+    ListBox->setAccessibleDescription(HistoryDescription);
+
     Button->setFocus();
 }
 
@@ -160,6 +184,7 @@ void TMainForm::SetClock(std::function<QDateTime()> Clock)
 
 void TMainForm::FormCreate()
 {
+    LoadHistory();
     RestoreWindowSettings(this, DataFolder + SettingsFileName);
 }
 
@@ -172,7 +197,26 @@ void TMainForm::FormActivate()
 void TMainForm::FormCloseQuery(bool &CanClose)
 {
     Q_UNUSED(CanClose);
+    SaveHistory();
     SaveWindowSettings(this, DataFolder + SettingsFileName);
+}
+
+void TMainForm::LoadHistory()
+{
+    const QStringList Lines = LoadHistoryFile(DataFolder + HistoryFileName);
+    ListBox->clear();
+    ListBox->addItems(Lines);
+}
+
+void TMainForm::SaveHistory()
+{
+    QStringList Lines;
+    for (int I = 0; I < ListBox->count(); ++I)
+        Lines.append(ListBox->item(I)->text());
+    SaveHistoryFile(DataFolder + HistoryFileName, Lines);
+    // The list keeps what the file now holds.
+    while (ListBox->count() > Lines.size())
+        delete ListBox->takeItem(ListBox->count() - 1);
 }
 
 void TMainForm::showEvent(QShowEvent *Event)
@@ -211,10 +255,12 @@ void TMainForm::ResetWorkout()
     Timer->stop();
     MMode = -1;
     Timer->setInterval(TickInterval);
+    UpdateAccessibleTexts();
 }
 
 void TMainForm::ButtonClick()
 {
+    const auto Describe = qScopeGuard([this] { UpdateAccessibleTexts(); });
     if (Button->text() == StartCaption) {
         Button->setText(RunningCaption);
         MMode = FirstStep;
@@ -229,6 +275,7 @@ void TMainForm::ButtonClick()
 
 void TMainForm::TimerTimer()
 {
+    const auto Describe = qScopeGuard([this] { UpdateAccessibleTexts(); });
     --MCount;
     bool StepChanged = false;
     if (MCount <= 0) {
@@ -265,4 +312,12 @@ void TMainForm::PlayMessage(int N)
 void TMainForm::AddHistoryEntry()
 {
     ListBox->insertItem(0, MRegional.FormatDateTime(MClock()));
+}
+
+void TMainForm::UpdateAccessibleTexts()
+{
+    SetAccessibleDescription(LabelCount, FormatSpokenStep(LabelCount->text()));
+    SetAccessibleDescription(LabelTime, FormatSpokenTime(LabelTime->text()));
+    SetAccessibleDescription(Button,
+                             Button->text() == StartCaption ? StartDescription : StopDescription);
 }

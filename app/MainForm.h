@@ -51,7 +51,10 @@ private:
     void ResetWorkout();
     void PlayMessage(int N);
     void AddHistoryEntry();
+    void LoadHistory();
+    void SaveHistory();
     void SetCountAlignment(Qt::Alignment Horizontal);
+    void UpdateAccessibleTexts();
 
     TSoundService &MSound;
     std::function<QDateTime()> MClock;

@@ -14,6 +14,8 @@ int main(int argc, char *argv[])
 
     QApplication Application(argc, argv);
     QApplication::setApplicationName(ApplicationTitle);
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(PALMORA_APP_ID));
     QIcon Icon;
     for (const int Size : {16, 32, 48, 256})
         Icon.addFile(QStringLiteral(":/icons/palmora-%1.png").arg(Size));

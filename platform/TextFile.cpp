@@ -108,7 +108,7 @@ QByteArray ReadFileBytes(const QString &Path, qint64 MaxSize)
             Tr("Cannot open file \"%1\". %2").arg(NativePath(Path), File.errorString()));
     if (File.size() > MaxSize)
         throw TFileError(Tr("Cannot read file \"%1\". At %2 bytes it is larger than the %3 bytes "
-                            "such a file can hold; it was left as it is.")
+                            "such a file can hold, so it was not read.")
                              .arg(NativePath(Path))
                              .arg(File.size())
                              .arg(MaxSize));
@@ -119,7 +119,7 @@ QByteArray ReadFileBytes(const QString &Path, qint64 MaxSize)
             Tr("Cannot read file \"%1\". %2").arg(NativePath(Path), File.errorString()));
     if (Bytes.size() > MaxSize)
         throw TFileError(Tr("Cannot read file \"%1\". It is larger than the %2 bytes such a file "
-                            "can hold; it was left as it is.")
+                            "can hold, so it was not read.")
                              .arg(NativePath(Path))
                              .arg(MaxSize));
     return Bytes;

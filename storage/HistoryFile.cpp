@@ -16,14 +16,14 @@ QByteArray EncodeHistory(const QStringList &Lines)
     return EncodeText(Text, enUtf16LE);
 }
 
-QStringList LoadHistory(const QString &Path)
+QStringList LoadHistoryFile(const QString &Path)
 {
     if (!SafeFileExists(Path))
         return {};
     return DecodeHistory(ReadFileBytes(Path, MaxHistoryFileSize));
 }
 
-void SaveHistory(const QString &Path, QStringList &Lines)
+void SaveHistoryFile(const QString &Path, QStringList &Lines)
 {
     while (Lines.size() > MaxHistoryLines)
         Lines.removeLast();

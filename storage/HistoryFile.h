@@ -9,8 +9,9 @@
 
 inline const QString HistoryFileName = QStringLiteral("DayTime.log");
 constexpr int MaxHistoryLines = 14;
-// Fourteen lines take well under a kilobyte; a file far larger is not a history.
-constexpr qint64 MaxHistoryFileSize = 1024 * 1024;
+// Fourteen lines take well under a kilobyte; a file far larger is not a history, and a
+// longer line would only slow the first paint of the list.
+constexpr qint64 MaxHistoryFileSize = 64 * 1024;
 
 QStringList DecodeHistory(QByteArrayView Bytes);
 // UTF-16 little-endian with its mark, every line ending in CR LF.
@@ -18,8 +19,8 @@ QByteArray EncodeHistory(const QStringList &Lines);
 
 // The lines of the file at Path, or an empty list when there is no such file or its drive is
 // not ready. Throws TFileError when it exists but can't be read.
-QStringList LoadHistory(const QString &Path);
+QStringList LoadHistoryFile(const QString &Path);
 
 // Cuts Lines to the newest MaxHistoryLines and replaces the file at Path with them.
 // Throws TFileError when the file can't be written; the old file is then left whole.
-void SaveHistory(const QString &Path, QStringList &Lines);
+void SaveHistoryFile(const QString &Path, QStringList &Lines);

@@ -1,6 +1,11 @@
 #include "RecordingSoundService.h"
 #include "app/MainForm.h"
+#include "platform/ErrorBox.h"
+#include "storage/HistoryFile.h"
 #include "support/Orvel.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QLabel>
 #include <QListWidget>
@@ -39,10 +44,17 @@ private slots:
     void ClickWhileRunningResets_data();
     void ClickWhileRunningResets();
     void EachCompletedRunAddsOneEntryAtTheTop();
+    void FirstRunStartsEmptyAndSavesOneLine();
+    void HistoryKeepsThisRunsEntriesFirst();
+    void UnreadableHistoryIsReportedAndTheWindowOpens();
+    void UnwritableHistoryIsReportedAndTheWindowStays();
 
 private:
+    void CreateForm();
     void StartRun();
     void Tick(int Times);
+    void CompleteRunAt(const QDateTime &Moment);
+    QString HistoryPath() const { return DataFolder + HistoryFileName; }
     Qt::Alignment CountAlignment() const
     {
         return MForm->LabelCount->alignment() & Qt::AlignHorizontal_Mask;
@@ -52,6 +64,7 @@ private:
     TRecordingSoundService MSound;
     std::unique_ptr<TMainForm> MForm;
     QDateTime MNow;
+    QStringList MErrors;
 };
 
 void TMainFormTest::initTestCase()
@@ -63,6 +76,25 @@ void TMainFormTest::initTestCase()
 
 void TMainFormTest::init()
 {
+    SetErrorBoxHook([this](const QString &Message) { MErrors.append(Message); });
+    CreateForm();
+}
+
+void TMainFormTest::cleanup()
+{
+    MForm.reset();
+    SetErrorBoxHook({});
+    MErrors.clear();
+    QDir Data(DataFolder);
+    for (const QString &Name : Data.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+        QVERIFY(QFileInfo(Data.filePath(Name)).isDir()
+                    ? QDir(Data.filePath(Name)).removeRecursively()
+                    : Data.remove(Name));
+}
+
+void TMainFormTest::CreateForm()
+{
+    MForm.reset();
     MNow = Morning;
     MForm = std::make_unique<TMainForm>(MSound);
     MForm->SetClock([this] { return MNow; });
@@ -70,9 +102,11 @@ void TMainFormTest::init()
     MSound.TakePlayed();
 }
 
-void TMainFormTest::cleanup()
+void TMainFormTest::CompleteRunAt(const QDateTime &Moment)
 {
-    MForm.reset();
+    MNow = Moment;
+    StartRun();
+    Tick(667);
 }
 
 void TMainFormTest::StartRun()
@@ -286,6 +320,70 @@ void TMainFormTest::EachCompletedRunAddsOneEntryAtTheTop()
     QCOMPARE(MForm->ListBox->count(), 2);
     QCOMPARE(MForm->ListBox->item(0)->text(), Regional.FormatDateTime(Morning.addSecs(3600)));
     QCOMPARE(MForm->ListBox->item(1)->text(), Regional.FormatDateTime(Morning));
+}
+
+void TMainFormTest::FirstRunStartsEmptyAndSavesOneLine()
+{
+    QCOMPARE(MForm->ListBox->count(), 0);
+    CompleteRunAt(Morning);
+    QVERIFY(MForm->close());
+    const QString Entry = TRegionalFormat::FromSystemLocale().FormatDateTime(Morning);
+    QCOMPARE(LoadHistoryFile(HistoryPath()), QStringList{Entry});
+    QFile File(HistoryPath());
+    QVERIFY(File.open(QIODevice::ReadOnly));
+    QVERIFY(File.readAll().startsWith("\xFF\xFE"));
+    QVERIFY(MErrors.isEmpty());
+}
+
+void TMainFormTest::HistoryKeepsThisRunsEntriesFirst()
+{
+    QStringList Old;
+    for (int I = 0; I < 20; ++I)
+        Old << QStringLiteral("2023/01/%1 08:00").arg(20 - I, 2, 10, QChar(u'0'));
+    // A file of twenty lines, as an older version or a hand edit might leave it.
+    QFile File(HistoryPath());
+    QVERIFY(File.open(QIODevice::WriteOnly));
+    File.write(EncodeHistory(Old));
+    File.close();
+
+    CreateForm();
+    QCOMPARE(MForm->ListBox->count(), 20);
+    const TRegionalFormat Regional = TRegionalFormat::FromSystemLocale();
+    CompleteRunAt(Morning);
+    CompleteRunAt(Morning.addSecs(900));
+    QVERIFY(MForm->close());
+
+    QStringList Expected{Regional.FormatDateTime(Morning.addSecs(900)),
+                         Regional.FormatDateTime(Morning)};
+    Expected += Old.mid(0, 12);
+    QCOMPARE(LoadHistoryFile(HistoryPath()), Expected);
+    QCOMPARE(MForm->ListBox->count(), 14);
+}
+
+void TMainFormTest::UnreadableHistoryIsReportedAndTheWindowOpens()
+{
+    QVERIFY(QDir().mkdir(HistoryPath()));
+    CreateForm();
+    QCOMPARE(MErrors.size(), 1);
+    QVERIFY2(MErrors.front().contains(HistoryFileName), qPrintable(MErrors.front()));
+    QVERIFY(MForm->isVisible());
+    QCOMPARE(MForm->ListBox->count(), 0);
+    QCOMPARE(MForm->Button->text(), "開始");
+}
+
+void TMainFormTest::UnwritableHistoryIsReportedAndTheWindowStays()
+{
+    CompleteRunAt(Morning);
+    QVERIFY(QDir().mkdir(HistoryPath()));
+    QVERIFY(!MForm->close());
+    QVERIFY(MForm->isVisible());
+    QCOMPARE(MErrors.size(), 1);
+    QCOMPARE(MForm->ListBox->count(), 1);
+
+    // Once the way is clear, closing saves and succeeds.
+    QVERIFY(QDir().rmdir(HistoryPath()));
+    QVERIFY(MForm->close());
+    QCOMPARE(LoadHistoryFile(HistoryPath()).size(), 1);
 }
 
 QTEST_MAIN(TMainFormTest)

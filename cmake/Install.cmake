@@ -1,0 +1,44 @@
+# What `cmake --install` puts where, and the Debian package built from it with CPack.
+
+include(GNUInstallDirs)
+
+# The desktop's name for Palmora: desktop entry, icon, metainfo and the running window share it.
+set(PALMORA_APP_ID org.orvelproject.Palmora)
+target_compile_definitions(palmora PRIVATE PALMORA_APP_ID="${PALMORA_APP_ID}")
+
+install(TARGETS palmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+if(UNIX AND NOT APPLE)
+    set(PALMORA_LINUX_DIR ${PROJECT_SOURCE_DIR}/resources/linux)
+    set(PALMORA_ICON_DIR ${PROJECT_SOURCE_DIR}/resources/icons)
+    install(FILES ${PALMORA_LINUX_DIR}/${PALMORA_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(FILES ${PALMORA_LINUX_DIR}/${PALMORA_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    foreach(SIZE 16 32 48 64 128 256)
+        install(FILES ${PALMORA_ICON_DIR}/palmora-${SIZE}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${SIZE}x${SIZE}/apps
+            RENAME ${PALMORA_APP_ID}.png)
+    endforeach()
+    install(FILES ${PALMORA_ICON_DIR}/palmora.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        RENAME ${PALMORA_APP_ID}.svg)
+endif()
+
+set(CPACK_PACKAGE_NAME palmora)
+set(CPACK_PACKAGE_VENDOR "Orvel Project")
+set(CPACK_PACKAGE_CONTACT "Orvel Project")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "exercise timer that works the right and the left side in turn")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Palmora leads you through a fixed routine of four two-minute work intervals,\n\
+right, left, right, left, with rests and spoken prompts, and keeps the dates\n\
+of the completed runs.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# The libraries come from the binary itself; only what no binary names is listed by hand:
+# without a CJK face the Japanese texts show as boxes.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-noto-cjk)
+include(CPack)

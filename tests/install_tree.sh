@@ -1,0 +1,63 @@
+#!/bin/sh
+# Installs into a scratch root and checks that the desktop finds everything where it looks:
+# program, menu entry, icons and metainfo, each valid by the desktop's own validators.
+#   install_tree.sh BUILD_DIR APP_ID VERSION
+set -u
+BUILD="$1"
+APP_ID="$2"
+VERSION="$3"
+
+ROOT="$(mktemp -d)"
+trap 'rm -rf "$ROOT"' EXIT
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+DESTDIR="$ROOT" cmake --install "$BUILD" --prefix /usr >"$ROOT/install.log" 2>&1 ||
+    { cat "$ROOT/install.log"; fail "cmake --install"; }
+SHARE="$ROOT/usr/share"
+DESKTOP="$SHARE/applications/$APP_ID.desktop"
+METAINFO="$SHARE/metainfo/$APP_ID.metainfo.xml"
+
+[ -x "$ROOT/usr/bin/palmora" ] || fail "no program in /usr/bin"
+[ -f "$DESKTOP" ] || fail "no desktop entry"
+[ -f "$METAINFO" ] || fail "no metainfo"
+
+# The validators print hints as well as errors: anything they say counts.
+OUT="$(desktop-file-validate "$DESKTOP" 2>&1)" || fail "desktop-file-validate: $OUT"
+[ -z "$OUT" ] || fail "desktop-file-validate: $OUT"
+appstreamcli validate-tree --no-net --strict "$ROOT" || fail "appstreamcli validate-tree"
+
+entry() {
+    sed -n "s/^$1=//p" "$DESKTOP"
+}
+[ "$(entry Name)" = "Palmora" ] || fail "Name is '$(entry Name)'"
+[ -n "$(entry Comment)" ] || fail "no English comment"
+entry 'Comment\[ja\]' | grep -q '[^ -~]' || fail "no Japanese comment"
+[ "$(entry Exec)" = "palmora" ] || fail "Exec is '$(entry Exec)'"
+[ -n "$(entry Categories)" ] || fail "no categories"
+[ "$(entry Icon)" = "$APP_ID" ] || fail "Icon is '$(entry Icon)'"
+
+for SIZE in 16 32 48 64 128 256; do
+    PNG="$SHARE/icons/hicolor/${SIZE}x$SIZE/apps/$APP_ID.png"
+    [ -f "$PNG" ] || fail "no $SIZE px icon"
+    ACTUAL="$(identify -format '%wx%h' "$PNG")"
+    [ "$ACTUAL" = "${SIZE}x$SIZE" ] || fail "the $SIZE px icon is $ACTUAL"
+done
+[ -f "$SHARE/icons/hicolor/scalable/apps/$APP_ID.svg" ] || fail "no scalable icon"
+
+# A screenshot for the software centres, and a release entry for the version being built.
+/usr/bin/python3 - "$METAINFO" "$VERSION" <<'EOF' || fail "metainfo content"
+import sys
+import xml.etree.ElementTree as ET
+
+root = ET.parse(sys.argv[1]).getroot()
+images = root.findall("./screenshots/screenshot[@type='default']/image")
+if not images or not images[0].text.startswith("https://"):
+    sys.exit("no default screenshot with an https address")
+release = root.find("./releases/release")
+if release is None or release.get("version") != sys.argv[2]:
+    sys.exit(f"newest release is not {sys.argv[2]}: bump the metainfo with the version")
+EOF
+echo "ok: installed tree in the standard places, desktop entry and metainfo valid"

@@ -1,0 +1,99 @@
+#!/bin/sh
+# Builds the Debian package, installs it on this machine, starts the installed program on a
+# virtual screen, closes its window as a user would and removes the package again.
+#   package_deb.sh BUILD_DIR SOURCE_DIR APP_ID
+set -u
+BUILD="$1"
+SOURCE="$2"
+APP_ID="$3"
+XWINDOW="$SOURCE/tools/xwindow.py"
+SKIP=77
+
+if ! command -v dpkg >/dev/null || ! command -v apt-get >/dev/null; then
+    echo "skip: no dpkg here"
+    exit $SKIP
+fi
+if [ "$(id -u)" -ne 0 ]; then
+    echo "skip: installing a package needs root"
+    exit $SKIP
+fi
+if dpkg-query -W -f='${Status}' palmora 2>/dev/null | grep -q "ok installed"; then
+    echo "skip: a palmora package is installed already; it is left alone"
+    exit $SKIP
+fi
+
+TMP="$(mktemp -d)"
+INSTALLED=no
+XVFB=""
+cleanup() {
+    [ -n "$XVFB" ] && kill "$XVFB" 2>/dev/null
+    if [ "$INSTALLED" = yes ]; then
+        DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=120 palmora \
+            >"$TMP/purge.log" 2>&1 || cat "$TMP/purge.log"
+    fi
+    rm -rf "$TMP"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$TMP/pkg" >"$TMP/cpack.log" 2>&1 ||
+    { cat "$TMP/cpack.log"; fail "cpack"; }
+DEB="$(ls "$TMP"/pkg/palmora_*.deb)" || fail "no .deb made"
+
+# The library dependencies are the ones the binary needs, with the versions shlibdeps found.
+DEPENDS="$(dpkg-deb -f "$DEB" Depends)"
+echo "Depends: $DEPENDS"
+for LIB in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6multimedia6; do
+    echo "$DEPENDS" | grep -Eq "(^|, )$LIB \(>= [^)]+\)" || fail "Depends lacks $LIB with a version"
+done
+dpkg-deb -c "$DEB" | awk '{print $6}' >"$TMP/contents"
+for FILE in ./usr/bin/palmora \
+    ./usr/share/applications/$APP_ID.desktop \
+    ./usr/share/metainfo/$APP_ID.metainfo.xml \
+    ./usr/share/icons/hicolor/48x48/apps/$APP_ID.png \
+    ./usr/share/icons/hicolor/scalable/apps/$APP_ID.svg; do
+    grep -qx "$FILE" "$TMP/contents" || fail "package lacks $FILE"
+done
+
+INSTALLED=yes
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    -o DPkg::Lock::Timeout=120 "$DEB" >"$TMP/install.log" 2>&1 ||
+    { cat "$TMP/install.log"; fail "apt-get install"; }
+dpkg-query -W -f='${Status}' palmora | grep -q "ok installed" || fail "not installed"
+[ -x /usr/bin/palmora ] || fail "/usr/bin/palmora missing"
+
+# A virtual screen with a display number of its own choosing.
+mkfifo "$TMP/displayfd"
+Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$TMP/displayfd" 2>"$TMP/xvfb.log" &
+XVFB=$!
+read -r DISPLAY_NUMBER <"$TMP/displayfd" || fail "Xvfb did not start"
+mkdir -m 700 "$TMP/runtime"
+
+env -u QT_QPA_PLATFORM DISPLAY=":$DISPLAY_NUMBER" XDG_DATA_HOME="$TMP/data" \
+    XDG_RUNTIME_DIR="$TMP/runtime" /usr/bin/palmora >"$TMP/palmora.log" 2>&1 &
+PALMORA=$!
+WID="$(DISPLAY=":$DISPLAY_NUMBER" /usr/bin/python3 "$XWINDOW" wait '^Palmora ' 30)" ||
+    { kill "$PALMORA"; cat "$TMP/palmora.log"; fail "no window"; }
+DISPLAY=":$DISPLAY_NUMBER" /usr/bin/python3 "$XWINDOW" close "$WID"
+# Bounded, so that a window that won't close still ends in the clean-up above.
+for _ in $(seq 100); do
+    kill -0 "$PALMORA" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$PALMORA" 2>/dev/null; then
+    kill "$PALMORA"
+    fail "still running 10 s after the close request"
+fi
+wait "$PALMORA"
+STATUS=$?
+[ "$STATUS" -eq 0 ] || { cat "$TMP/palmora.log"; fail "exit code $STATUS"; }
+[ -d "$TMP/data/Orvel Project/Palmora" ] || fail "no data folder under XDG_DATA_HOME"
+
+INSTALLED=no
+DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=120 palmora \
+    >"$TMP/purge.log" 2>&1 || { cat "$TMP/purge.log"; fail "apt-get purge"; }
+[ ! -e /usr/bin/palmora ] || fail "/usr/bin/palmora left behind"
+echo "ok: package built, installed, started, closed with exit 0 and removed"
