@@ -9,7 +9,7 @@
 #include <optional>
 
 // Settings files are a few lines; anything far larger is not one of them.
-constexpr qint64 MaxIniFileSize = 1024 * 1024;
+constexpr qint64 MaxIniFileSize = 64 * 1024;
 
 // An INI file held in memory: read whole when made, changed in memory, written back whole by
 // UpdateFile. Section and key names match without regard to case. Every line that is not
