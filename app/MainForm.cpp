@@ -7,6 +7,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/SoundService.h"
 #include "storage/HistoryFile.h"
+#include "storage/WindowSettings.h"
 #include "support/Orvel.h"
 
 #include <QCloseEvent>
@@ -184,6 +185,7 @@ void TMainForm::SetClock(std::function<QDateTime()> Clock)
 void TMainForm::FormCreate()
 {
     LoadHistory();
+    RestoreWindowSettings(this, DataFolder + SettingsFileName);
 }
 
 void TMainForm::FormActivate()
@@ -196,6 +198,7 @@ void TMainForm::FormCloseQuery(bool &CanClose)
 {
     Q_UNUSED(CanClose);
     SaveHistory();
+    SaveWindowSettings(this, DataFolder + SettingsFileName);
 }
 
 void TMainForm::LoadHistory()

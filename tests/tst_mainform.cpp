@@ -2,6 +2,7 @@
 #include "app/MainForm.h"
 #include "platform/ErrorBox.h"
 #include "storage/HistoryFile.h"
+#include "storage/WindowSettings.h"
 #include "support/Orvel.h"
 
 #include <QDir>
@@ -48,6 +49,7 @@ private slots:
     void HistoryKeepsThisRunsEntriesFirst();
     void UnreadableHistoryIsReportedAndTheWindowOpens();
     void UnwritableHistoryIsReportedAndTheWindowStays();
+    void AHistoryErrorSkipsTheSettings();
 
 private:
     void CreateForm();
@@ -384,6 +386,34 @@ void TMainFormTest::UnwritableHistoryIsReportedAndTheWindowStays()
     QVERIFY(QDir().rmdir(HistoryPath()));
     QVERIFY(MForm->close());
     QCOMPARE(LoadHistoryFile(HistoryPath()).size(), 1);
+}
+
+void TMainFormTest::AHistoryErrorSkipsTheSettings()
+{
+    const QString Settings = DataFolder + SettingsFileName;
+    const QByteArray Stored =
+        "[Window]\r\nTop=30\r\nLeft=40\r\nHeight=300\r\nWidth=500\r\nMAX=0\r\n";
+    QFile File(Settings);
+    QVERIFY(File.open(QIODevice::WriteOnly));
+    File.write(Stored);
+    File.close();
+
+    CreateForm();
+    QCOMPARE(MForm->frameGeometry().topLeft(), QPoint(40, 30));
+    MForm.reset();
+
+    // An unreadable history ends the creation step before the settings are applied...
+    QVERIFY(QDir().mkdir(HistoryPath()));
+    CreateForm();
+    QCOMPARE(MErrors.size(), 1);
+    QVERIFY(MForm->frameGeometry().topLeft() != QPoint(40, 30));
+
+    // ...and an unwritable one ends the close before they are written.
+    MForm->move(100, 50);
+    QVERIFY(!MForm->close());
+    QCOMPARE(MErrors.size(), 2);
+    QVERIFY(File.open(QIODevice::ReadOnly));
+    QCOMPARE(File.readAll(), Stored);
 }
 
 QTEST_MAIN(TMainFormTest)

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// "Palmora.ini": where the window was left, how large, and whether it was maximised.
+
+inline const QString SettingsFileName = QStringLiteral("Palmora.ini");
+inline const QString WindowSection = QStringLiteral("Window");
+
+// Applies the stored position, outer size and maximised state to Form, which is not shown yet,
+// and brings it back into view if it would be off every monitor. A missing or unreadable value
+// leaves that part of the window as it is; a missing file leaves the window where and as large
+// as the window system makes it. Throws TFileError when the file exists but can't be read.
+void RestoreWindowSettings(QWidget *Form, const QString &Path);
+
+// Writes Form's outer bounds (only while it is neither minimised nor maximised) and whether it
+// is maximised, keeping everything else in the file. Throws TFileError when the file can't be
+// read or written; the old file is then left whole.
+void SaveWindowSettings(const QWidget *Form, const QString &Path);
