@@ -1,13 +1,16 @@
-// Saves the history file over and over through the program's own storage code, for a test
-// that kills it at random moments. Every line of a version carries the version's number, and
-// the lines are long, so that a save lasts long enough to be caught halfway.
+// Saves the history file and the settings file over and over through the program's own
+// storage code, in the order the program saves them at close, for a test that kills it at
+// random moments. Every line of a version carries the version's number, and the files are
+// padded, so that a save lasts long enough to be caught halfway.
 //
-//   save_loop write FOLDER   saves versions N+1, N+2, ... where N is the version in the file
-//   save_loop check FOLDER   prints the version in the file (0 for none); fails unless the
-//                            file is exactly one whole version
+//   save_loop write FOLDER   saves versions N+1, N+2, ... where N is the version of the history
+//   save_loop check FOLDER   prints the versions of the history and of the settings (0 for no
+//                            file); fails unless each file is exactly one whole version
 
 #include "platform/FileError.h"
+#include "platform/MemIniFile.h"
 #include "storage/HistoryFile.h"
+#include "storage/WindowSettings.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -15,6 +18,8 @@
 namespace {
 
 constexpr int LineLength = 20000;
+constexpr int PadLength = 40000;
+const QStringList SettingsKeys{"Top", "Left", "Height", "Width", "MAX"};
 
 QStringList Version(qint64 N)
 {
@@ -24,23 +29,64 @@ QStringList Version(qint64 N)
     return Lines;
 }
 
-// The version the file holds, 0 when there is none, -1 when it is no whole version.
-qint64 FindVersion(const QString &Path)
+QString Pad(qint64 N)
+{
+    return QString::number(N).leftJustified(PadLength, u'#');
+}
+
+void SaveSettings(const QString &Path, qint64 N)
+{
+    TMemIniFile Ini(Path);
+    for (const QString &Key : SettingsKeys)
+        Ini.WriteInteger(WindowSection, Key, int(N));
+    Ini.WriteString(WindowSection, QStringLiteral("Pad"), Pad(N));
+    Ini.UpdateFile();
+}
+
+QByteArray SettingsText(qint64 N)
+{
+    QString Text = u'[' + WindowSection + QStringLiteral("]\r\n");
+    for (const QString &Key : SettingsKeys)
+        Text += Key + u'=' + QString::number(N) + QStringLiteral("\r\n");
+    Text += QStringLiteral("Pad=") + Pad(N) + QStringLiteral("\r\n");
+    return Text.toUtf8();
+}
+
+QByteArray ReadAll(const QString &Path, bool &Ok)
+{
+    QFile File(Path);
+    Ok = File.open(QIODevice::ReadOnly);
+    return Ok ? File.readAll() : QByteArray();
+}
+
+// The version a file holds, 0 when there is none, -1 when it is no whole version.
+qint64 HistoryVersion(const QString &Path)
 {
     if (!QFile::exists(Path))
         return 0;
-    QFile File(Path);
-    if (!File.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray Bytes = File.readAll();
-    const QStringList Lines = DecodeHistory(Bytes);
-    if (Lines.isEmpty())
-        return -1;
     bool Ok = false;
-    const qint64 N = Lines.first().section(u' ', 0, 0).toLongLong(&Ok);
-    if (!Ok || N <= 0 || Bytes != EncodeHistory(Version(N)))
+    const QByteArray Bytes = ReadAll(Path, Ok);
+    const QStringList Lines = DecodeHistory(Bytes);
+    if (!Ok || Lines.isEmpty())
         return -1;
-    return N;
+    const qint64 N = Lines.first().section(u' ', 0, 0).toLongLong(&Ok);
+    return Ok && N > 0 && Bytes == EncodeHistory(Version(N)) ? N : -1;
+}
+
+qint64 SettingsVersion(const QString &Path)
+{
+    if (!QFile::exists(Path))
+        return 0;
+    bool Ok = false;
+    const QByteArray Bytes = ReadAll(Path, Ok);
+    if (!Ok)
+        return -1;
+    try {
+        const int N = TMemIniFile(Path).ReadInteger(WindowSection, QStringLiteral("Top"), -1);
+        return N > 0 && Bytes == SettingsText(N) ? N : -1;
+    } catch (const TFileError &) {
+        return -1;
+    }
 }
 
 } // namespace
@@ -54,25 +100,30 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString Mode = QString::fromLocal8Bit(argv[1]);
-    const QString Path = QString::fromLocal8Bit(argv[2]) + u'/' + HistoryFileName;
+    const QString Folder = QString::fromLocal8Bit(argv[2]) + u'/';
+    const QString HistoryPath = Folder + HistoryFileName;
+    const QString SettingsPath = Folder + SettingsFileName;
 
-    const qint64 Found = FindVersion(Path);
+    const qint64 History = HistoryVersion(HistoryPath);
+    const qint64 Settings = SettingsVersion(SettingsPath);
     if (Mode == u"check") {
-        if (Found < 0) {
-            Err << "torn: " << Path << " is no whole version\n";
+        if (History < 0 || Settings < 0) {
+            Err << "torn: " << (History < 0 ? HistoryPath : SettingsPath)
+                << " is no whole version\n";
             return 1;
         }
-        Out << Found << '\n';
+        Out << History << ' ' << Settings << '\n';
         return 0;
     }
-    if (Mode != u"write" || Found < 0) {
+    if (Mode != u"write" || History < 0 || Settings < 0) {
         Err << "save_loop: nothing whole to start from\n";
         return 2;
     }
     try {
-        for (qint64 N = Found + 1;; ++N) {
+        for (qint64 N = History + 1;; ++N) {
             QStringList Lines = Version(N);
-            SaveHistoryFile(Path, Lines);
+            SaveHistoryFile(HistoryPath, Lines);
+            SaveSettings(SettingsPath, N);
         }
     } catch (const TFileError &Error) {
         Err << Error.Message() << '\n';

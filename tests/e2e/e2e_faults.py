@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Saving at close when the disk says no: a data folder that has become read-only, and a full
-filesystem. The real program must show its error box, keep its window open and leave the old
-files whole; once the fault is gone, closing again saves.
+filesystem. The real program must show its error box, keep its window open and leave both old
+files whole; once the fault is gone, closing again saves both.
 
 Needs root's right to mount; skips (77) where that is not allowed.
 
@@ -20,6 +20,14 @@ BINARY = sys.argv[1]
 OLD_LINES = [f"2024/02/{day:02d} 07:30" for day in range(28, 8, -1)]
 OLD_HISTORY = utf16_history(OLD_LINES)
 NEW_HISTORY = utf16_history(OLD_LINES[:14])
+# Without the MAX line, so that a successful save changes this file too.
+OLD_SETTINGS = b"[Window]\r\nTop=10\r\nLeft=20\r\nHeight=480\r\nWidth=1400\r\n"
+NEW_SETTINGS = OLD_SETTINGS + b"MAX=0\r\n"
+
+
+def seed(home):
+    home.write("DayTime.log", OLD_HISTORY)
+    home.write("Palmora.ini", OLD_SETTINGS)
 
 
 def refused_close_keeps_everything(home, xserver, app, undo_fault):
@@ -30,9 +38,10 @@ def refused_close_keeps_everything(home, xserver, app, undo_fault):
     check(app.alive(), "the program ended although saving failed")
     check(app.wid in xserver.find_windows(r"^Palmora \d"), "the main window is gone")
     check(home.read("DayTime.log") == OLD_HISTORY, "the old DayTime.log was changed")
-    leftovers = sorted(set(os.listdir(home.data_folder)) - {"DayTime.log", "filler"})
+    check(home.read("Palmora.ini") == OLD_SETTINGS, "the old Palmora.ini was changed")
+    leftovers = sorted(set(os.listdir(home.data_folder)) - {"DayTime.log", "Palmora.ini", "filler"})
     check(not leftovers, f"left behind: {leftovers}")
-    log(f"error box {box} shown; window open, DayTime.log whole")
+    log(f"error box {box} shown; window open, old files whole")
 
     xserver.close(box)  # the user dismisses the box
     deadline = time.monotonic() + 10
@@ -47,11 +56,13 @@ def refused_close_keeps_everything(home, xserver, app, undo_fault):
     app.close()
     app.expect_clean_exit()
     check(home.read("DayTime.log") == NEW_HISTORY, "closing again did not save the history")
+    check(home.read("Palmora.ini") == NEW_SETTINGS,
+          f"closing again saved the settings as {home.read('Palmora.ini')!r}")
 
 
 def read_only_data_folder():
     home = Home("readonly")
-    home.write("DayTime.log", OLD_HISTORY)
+    seed(home)
     xserver = XServer(home)
     app = Palmora(BINARY, home, xserver)
     app.wait_window()
@@ -67,7 +78,7 @@ def full_filesystem():
     os.makedirs(home.data_home)
     disk = Mount("-t", "tmpfs", "-o", "size=64k", "tmpfs", home.data_home)
     skip_unless(disk.mounted, f"can't mount a small tmpfs here: {disk.error}")
-    home.write("DayTime.log", OLD_HISTORY)
+    seed(home)
     xserver = XServer(home)
     app = Palmora(BINARY, home, xserver)
     app.wait_window()

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """A whole run of the real program, sped up twenty times by libfaketime, then a restart:
-the screen at chosen moments, the history line it writes and keeps, the caption's date.
+the screen at chosen moments, the history line and window bounds it writes and keeps, the
+caption's date. No audio server runs: the program must run the same, silently.
 
 usage: e2e_run.py PALMORA_BINARY
 """
@@ -130,10 +131,16 @@ def whole_run_and_restart():
         seconds=75), f"history line {line} for a run that ended at {made:%Y/%m/%d %H:%M:%S}")
     log(f"run ended {made:%H:%M:%S}, history line {line}, window {bounds}")
 
-    # A restart shows the run in the list and keeps the file as it is.
+    # The window's bounds at close, in a new file: no mark, the system's code page.
+    x, y, w, h = bounds
+    ini = f"[Window]\r\nTop={y}\r\nLeft={x}\r\nHeight={h}\r\nWidth={w}\r\nMAX=0\r\n".encode()
+    check(home.read("Palmora.ini") == ini, f"Palmora.ini holds {home.read('Palmora.ini')!r}")
+
+    # A restart shows the run in the list, opens where the window was and keeps the files.
     again = Palmora(BINARY, home, xserver, faketime="@2024-03-06 08:00:00")
     again.wait_window()
     check(again.title() == "Palmora 2024/03/06", f"title after restart: {again.title()!r}")
+    check(again.geometry() == bounds, f"reopened at {again.geometry()}, closed at {bounds}")
     time.sleep(0.3)
     restarted = again.grab()
     home.keep("restart.png", restarted.png())
@@ -142,6 +149,7 @@ def whole_run_and_restart():
     again.close()
     again.expect_clean_exit()
     check(home.read("DayTime.log") == data, "DayTime.log changed over a restart")
+    check(home.read("Palmora.ini") == ini, "Palmora.ini changed over a restart")
 
 
 if __name__ == "__main__":
