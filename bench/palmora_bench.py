@@ -9,6 +9,8 @@
 usage: palmora_bench.py BUILD_DIR [--quick]
 """
 import os
+import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -52,7 +54,9 @@ class Screen:
     """One Xvfb for the whole bench, watched for windows being mapped."""
 
     def __init__(self, home):
-        self.xserver = XServer(home)
+        # Without the smart scheduler: a client that polls the screen as often as this bench
+        # does would otherwise hold the server for a whole time slice, and the program with it.
+        self.xserver = XServer(home, options=("-dumbSched",))
         self.x = self.xserver.x
         self.root = self.x.screen().root
         self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
@@ -103,7 +107,7 @@ def start_once(screen, command, env):
         except Exception:
             pass  # not viewable yet
         if painted is None:
-            time.sleep(0.0003)
+            time.sleep(0.0005)
     time.sleep(SETTLE)
     screen.close(window)
     _, status, usage = os.wait4(process.pid, 0)
@@ -161,9 +165,13 @@ class Running:
         data = self.window.get_image(*self.strip, X.ZPixmap, 0xFFFFFFFF).data
         return data, (before + now()) / 2
 
-    def click(self):
+    def hover(self):
+        """The pointer onto the button, as a user's hand gets there before it clicks."""
         x, y = self.form.button_centre
         xtest.fake_input(self.screen.x, X.MotionNotify, x=x, y=y)
+        self.screen.x.sync()
+
+    def click(self):
         xtest.fake_input(self.screen.x, X.ButtonPress, 1)
         xtest.fake_input(self.screen.x, X.ButtonRelease, 1)
         self.screen.x.sync()
@@ -177,7 +185,7 @@ class Running:
             if data != previous:
                 return data, (seen + last_seen) / 2 if last_seen else seen
             last_seen = seen
-            time.sleep(0.0003)
+            time.sleep(0.0005)
         raise RuntimeError("the time did not change")
 
     def tasks(self):
@@ -200,6 +208,29 @@ class Running:
         self.process.wait(20)
 
 
+class SwitchTrace:
+    """When the program's main thread is put on a CPU, from the kernel's scheduler events:
+    the moments it wakes, free of the delays of drawing and of the X server."""
+
+    def __init__(self, pid, folder):
+        self.pid = pid
+        self.path = os.path.join(folder, "switches.data")
+        self.process = subprocess.Popen(
+            ["perf", "record", "-q", "-a", "-k", "CLOCK_MONOTONIC", "-e", "sched:sched_switch",
+             "--filter", f"next_pid == {pid}", "-o", self.path],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(1.0)  # attached to every CPU
+
+    def stop(self):
+        """The moments, in seconds on the clock of now()."""
+        self.process.send_signal(signal.SIGINT)
+        self.process.wait(30)
+        out = subprocess.run(["perf", "script", "-i", self.path, "-F", "time,trace"],
+                             capture_output=True, text=True).stdout
+        return sorted(float(line.split(":")[0]) for line in out.splitlines()
+                      if f"next_pid={self.pid} " in line)
+
+
 def cost(before, after, seconds):
     """CPU milliseconds and wake-ups per thread name between two snapshots."""
     per_name = {}
@@ -215,7 +246,7 @@ def cost(before, after, seconds):
             f"{wakeups}", f"{wakeups / seconds:.2f}", threads or "none"]
 
 
-def bench_run(screen, env):
+def bench_run(screen, env, folder):
     app = Running(screen, env)
     time.sleep(3)  # the prompts decoded, start-up over
     rows = []
@@ -223,20 +254,35 @@ def bench_run(screen, env):
     time.sleep(IDLE_SECONDS)
     rows.append(["waiting, before any run"] + cost(snapshot, app.tasks(), IDLE_SECONDS))
 
+    app.hover()
+    trace = SwitchTrace(app.process.pid, folder) if shutil.which("perf") else None
     idle, _ = app.grab()
+    before = now()
     sent = app.click()
     shown, clicked = app.wait_change(idle, sent + 2)
     lateness = []
-    measure_from = measure_to = None
+    shown_at = []
     for tick in range(1, RUN_TICKS + 1):
         due = sent + tick
         time.sleep(max(0.0, due - 0.03 - now()))
         shown, at = app.wait_change(shown, due + 1)
         lateness.append((at - due) * 1000)
+        shown_at.append(at)
         if tick == 5:
             measure_from, snapshot = now(), app.tasks()
     seconds = now() - measure_from
     rows.append(["running (step 1)"] + cost(snapshot, app.tasks(), seconds))
+    timer = []
+    if trace:
+        # The click: the first time the program runs after it. A tick: the first time it runs
+        # in the 20 ms before the tick shows, unless it was busy just before that (a prompt
+        # playing wakes it every 20 ms), when the tick can't be told apart and is left out.
+        wakes = trace.stop()
+        click = next(t for t in wakes if t >= before)
+        for tick, at in enumerate(shown_at, 1):
+            busy = [t for t in wakes if at - 0.06 <= t < at - 0.02]
+            woke = [t for t in wakes if at - 0.02 <= t <= at]
+            timer.append(None if busy or not woke else (woke[0] - click - tick) * 1000)
 
     app.click()  # stop; the sound streams wind down by themselves
     snapshot = app.tasks()
@@ -247,22 +293,33 @@ def bench_run(screen, env):
     rows.append(["waiting, after a run"] + cost(later, app.tasks(), IDLE_SECONDS))
     app.close()
 
-    # A straight line through the lateness of every tick: its slope is the drift.
-    n = len(lateness)
-    ticks = range(1, n + 1)
-    mean_t, mean_l = sum(ticks) / n, sum(lateness) / n
-    slope = (sum((t - mean_t) * (l - mean_l) for t, l in zip(ticks, lateness)) /
-             sum((t - mean_t) ** 2 for t in ticks))
-    predicted = mean_l + slope * (RUN_END - mean_t)
-    pick = sorted({1, 5, 6, 30, 60, 90, 120, n} & set(ticks))
-    table(f"Timing at real speed: how late tick N shows on screen, against the click (the "
-          f"click itself shows {(clicked - sent) * 1000:.1f} ms after it is made) "
-          f"(goal: under 10 ms at the end of a run, no growth)",
-          ["tick"] + [str(t) for t in pick] + ["median", "max", "drift per tick",
-                                               f"predicted at {RUN_END} s"],
-          [["late, ms"] + [f"{lateness[t - 1]:.1f}" for t in pick] +
-           [f"{statistics.median(lateness):.1f}", f"{max(lateness):.1f}",
-            f"{slope * 1000:+.1f} us", f"{predicted:.1f} ms"]])
+    def summary(name, values):
+        """Lateness at chosen ticks, its median and maximum, and a straight line through all
+        of it: the slope is the drift, the line at the run's last second the prediction. The
+        line is the median of the slopes between every two ticks (Theil-Sen), so that one slow
+        tick at either end does not tilt it."""
+        known = [(t, v) for t, v in enumerate(values, 1) if v is not None]
+        slope = statistics.median((v2 - v1) / (t2 - t1) for i, (t1, v1) in enumerate(known)
+                                  for t2, v2 in known[i + 1:])
+        intercept = statistics.median(v - slope * t for t, v in known)
+        late = [v for _, v in known]
+        cell = lambda v: "-" if v is None else f"{v:.1f}"
+        return ([name] + [cell(values[t - 1]) for t in pick] +
+                [f"{statistics.median(late):.1f}", f"{max(late):.1f}",
+                 f"{slope * 1000:+.1f} us", f"{intercept + slope * RUN_END:.1f}"])
+
+    pick = sorted({1, 5, 6, 30, 60, 90, 120, RUN_TICKS} & set(range(1, RUN_TICKS + 1)))
+    rows_timing = []
+    if timer:
+        rows_timing.append(summary("program wakes for the tick", timer))
+    rows_timing.append(summary("tick shows on screen", lateness))
+    table(f"Timing at real speed: ms after the click + N s, for step 0 and the whole of step 1 "
+          f"(goal: under 10 ms at the end of the run, no growth). The program's wake-ups count "
+          f"from its first wake-up after the click (- where a playing prompt hides the tick); "
+          f"the screen from the click as made, and it includes drawing and the X server. The "
+          f"click itself shows {(clicked - sent) * 1000:.1f} ms after it is made",
+          ["tick N"] + [str(t) for t in pick] + ["median", "max", "drift per tick",
+                                                 f"predicted at {RUN_END} s"], rows_timing)
     table("Cost of the process (goal: no wake-ups of its own while waiting; well under 1% of a "
           "core while running)",
           ["state", "seconds", "CPU ms", "% of a core", "wake-ups", "per second",
@@ -283,7 +340,7 @@ def main():
         env_sound = dict(screen.xserver.env)
         env_silent = silent.env(screen.xserver.display_name)
         bench_startup(screen, env_sound, env_silent)
-        bench_run(screen, env_sound)
+        bench_run(screen, env_sound, home.root)
     finally:
         run_cleanups()
 

@@ -136,13 +136,13 @@ class Home:
 class XServer:
     """Xvfb on a free display number, with a black root window."""
 
-    def __init__(self, home, width=1920, height=1080):
+    def __init__(self, home, width=1920, height=1080, options=()):
         need_tools("Xvfb", "xdotool")
         read_end, write_end = os.pipe()
         # -noreset: the server keeps its state (RandR monitors too) between clients.
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp", "-noreset", "-br"],
+             "-nolisten", "tcp", "-noreset", "-br", *options],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         at_exit(self.stop)
         os.close(write_end)
