@@ -24,7 +24,8 @@ int main(int argc, char *argv[])
     TQtSoundService Sound;
     TMainForm MainForm(Sound);
     MainForm.show();
-    // Decoding the clips waits until the window has been painted.
+    // The clips are decoded from the event loop, after the window has been shown; QSoundEffect
+    // decodes on its own threads, so the first paint does not wait for them.
     QTimer::singleShot(0, &Sound, &TQtSoundService::Preload);
     return Application.exec();
 }
