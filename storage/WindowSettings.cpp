@@ -1,7 +1,7 @@
 #include "storage/WindowSettings.h"
 
 #include "platform/MemIniFile.h"
-#include "support/Orvel.h"
+#include "support/OrvelWindow.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -10,9 +10,6 @@ QString CommonDataFolder;
 
 namespace {
 
-// The shell's folder identifiers (CSIDL), indexed by TSpecialFolder.
-constexpr int SpecialFolderIds[] = {0x05, 0x1A, 0x1C, 0x23, 0x27, 0x2E};
-
 bool IsDirectory(const QString &Path)
 {
     return QFileInfo(Path).isDir();
@@ -22,7 +19,7 @@ bool IsDirectory(const QString &Path)
 
 void GetSpecialFolder(TSpecialFolder Kind, QString &Path)
 {
-    Path = QueryShellFolderPath(SpecialFolderIds[Kind]);
+    Path = QueryShellFolderPath(Kind);
     // The shell hands back a NUL-terminated buffer; keep what precedes the first NUL.
     const qsizetype Nul = Path.indexOf(QChar(u'\0'));
     if (Nul >= 0)

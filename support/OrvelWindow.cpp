@@ -1,4 +1,4 @@
-#include "support/Orvel.h"
+#include "support/OrvelWindow.h"
 
 #include "platform/PlatformShell.h"
 
@@ -187,7 +187,7 @@ bool GetWindowBounds(const QWidget *Wnd, int &Left, int &Top, int &Width, int &H
 TTaskbarEdge GetTaskbarEdge(TRect &Rect)
 {
 #ifdef Q_OS_WIN
-    const int Edge = QueryShellTaskbar(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
+    const TTaskbarEdge Edge = QueryShellTaskbar(Rect);
     // The shell counts device pixels, Qt device-independent ones; the taskbar is on the
     // primary monitor, whose corner is the origin of both.
     if (const QScreen *Primary = QGuiApplication::primaryScreen()) {
@@ -195,7 +195,7 @@ TTaskbarEdge GetTaskbarEdge(TRect &Rect)
         Rect = {qRound(Rect.Left / Ratio), qRound(Rect.Top / Ratio), qRound(Rect.Right / Ratio),
                 qRound(Rect.Bottom / Ratio)};
     }
-    return Edge >= teTop && Edge <= teRight ? TTaskbarEdge(Edge) : teUndefined;
+    return Edge;
 #else
     const QScreen *Primary = QGuiApplication::primaryScreen();
     if (!Primary) {

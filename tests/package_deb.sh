@@ -6,20 +6,25 @@ set -u
 BUILD="$1"
 SOURCE="$2"
 APP_ID="$3"
-XWINDOW="$SOURCE/tools/xwindow.py"
-SKIP=77
+XWINDOW="$SOURCE/tests/helpers/xwindow.py"
+# On CI everything is there and root runs this: a skip there would hide a broken precondition.
+skip() {
+    if [ "${CI:-}" = true ]; then
+        echo "FAIL: $1; CI must run this check"
+        exit 1
+    fi
+    echo "skip: $1"
+    exit 77
+}
 
 if ! command -v dpkg >/dev/null || ! command -v apt-get >/dev/null; then
-    echo "skip: no dpkg here"
-    exit $SKIP
+    skip "no dpkg here"
 fi
 if [ "$(id -u)" -ne 0 ]; then
-    echo "skip: installing a package needs root"
-    exit $SKIP
+    skip "installing a package needs root"
 fi
 if dpkg-query -W -f='${Status}' palmora 2>/dev/null | grep -q "ok installed"; then
-    echo "skip: a palmora package is installed already; it is left alone"
-    exit $SKIP
+    skip "a palmora package is installed already; it is left alone"
 fi
 
 TMP="$(mktemp -d)"

@@ -1,3 +1,5 @@
+#include "helpers/TestFiles.h"
+#include "helpers/TestSkip.h"
 #include "platform/FileError.h"
 #include "platform/TextFile.h"
 #include "storage/HistoryFile.h"
@@ -25,15 +27,12 @@ QByteArray Utf16BE(const QString &Text)
 
 void WriteFile(const QString &Path, const QByteArray &Bytes)
 {
-    QFile File(Path);
-    QVERIFY(File.open(QIODevice::WriteOnly));
-    QCOMPARE(File.write(Bytes), Bytes.size());
+    QVERIFY(WriteWholeFile(Path, Bytes));
 }
 
 QByteArray ReadFile(const QString &Path)
 {
-    QFile File(Path);
-    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+    return ReadWholeFile(Path).value_or(QByteArray());
 }
 
 QStringList Entries(int Count, int First = 0)
@@ -260,12 +259,12 @@ void THistoryFileTest::FailedSaveLeavesTheOldFileWhole()
     if (Fault == "readonly") {
         WriteFile(File, Old);
         if (!Run("mount", {"--bind", Folder, Folder}))
-            QSKIP("bind mounts are not permitted here");
+            PALMORA_SKIP("bind mounts are not permitted here");
         MMounted = Folder;
         QVERIFY(Run("mount", {"-o", "remount,bind,ro", Folder}));
     } else if (Fault == "full") {
         if (!Run("mount", {"-t", "tmpfs", "-o", "size=16k", "tmpfs", Folder}))
-            QSKIP("tmpfs mounts are not permitted here");
+            PALMORA_SKIP("tmpfs mounts are not permitted here");
         MMounted = Folder;
         WriteFile(File, Old);
         // Leave less room than the new file needs.

@@ -1,4 +1,4 @@
-#include "RecordingSoundService.h"
+#include "helpers/RecordingSoundService.h"
 #include "app/MainForm.h"
 #include "platform/ErrorBox.h"
 #include "storage/HistoryFile.h"

@@ -1,3 +1,4 @@
+#include "helpers/TestFiles.h"
 #include "platform/FileError.h"
 #include "platform/MemIniFile.h"
 
@@ -43,15 +44,12 @@ void TMemIniFileTest::init()
 
 void TMemIniFileTest::WriteFile(const QByteArray &Bytes) const
 {
-    QFile File(Path());
-    QVERIFY(File.open(QIODevice::WriteOnly));
-    QCOMPARE(File.write(Bytes), Bytes.size());
+    QVERIFY(WriteWholeFile(Path(), Bytes));
 }
 
 QByteArray TMemIniFileTest::FileBytes() const
 {
-    QFile File(Path());
-    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("<unreadable>");
+    return ReadWholeFile(Path()).value_or("<unreadable>");
 }
 
 void TMemIniFileTest::RewriteKeepsEverythingElse()

@@ -1,4 +1,4 @@
-#include "support/Orvel.h"
+#include "support/OrvelPlacement.h"
 
 #include <QTest>
 

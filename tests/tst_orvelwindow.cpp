@@ -1,4 +1,4 @@
-#include "support/Orvel.h"
+#include "support/OrvelWindow.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -2,7 +2,7 @@
 // object exists, so the test runs itself once per factor as a child that lays out the window,
 // grabs it and writes what it measured; the test proper compares the two.
 
-#include "RecordingSoundService.h"
+#include "helpers/RecordingSoundService.h"
 #include "app/MainForm.h"
 #include "support/Orvel.h"
 

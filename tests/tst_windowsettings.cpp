@@ -1,9 +1,12 @@
-#include "RecordingSoundService.h"
 #include "app/MainForm.h"
+#include "helpers/RecordingSoundService.h"
+#include "helpers/TestFiles.h"
+#include "helpers/TestSkip.h"
 #include "platform/ErrorBox.h"
 #include "platform/FileError.h"
 #include "storage/WindowSettings.h"
 #include "support/Orvel.h"
+#include "support/OrvelWindow.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -81,15 +84,12 @@ void TWindowSettingsTest::cleanup()
 
 void TWindowSettingsTest::WriteSettings(const QByteArray &Bytes)
 {
-    QFile File(SettingsPath());
-    QVERIFY(File.open(QIODevice::WriteOnly));
-    QCOMPARE(File.write(Bytes), Bytes.size());
+    QVERIFY(WriteWholeFile(SettingsPath(), Bytes));
 }
 
 QByteArray TWindowSettingsTest::SettingsBytes() const
 {
-    QFile File(SettingsPath());
-    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("<no file>");
+    return ReadWholeFile(SettingsPath()).value_or("<no file>");
 }
 
 std::unique_ptr<TMainForm> TWindowSettingsTest::OpenForm()
@@ -295,7 +295,7 @@ void TWindowSettingsTest::FailedSaveKeepsTheOldFileAndTheWindowOpen()
     QTemporaryDir Mount;
     QVERIFY(Mount.isValid());
     if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", Mount.path()}) != 0)
-        QSKIP("mounting a tmpfs is not permitted here");
+        PALMORA_SKIP("mounting a tmpfs is not permitted here");
     const QString SavedFolder = DataFolder;
     auto Unmount = qScopeGuard([&] {
         DataFolder = SavedFolder;

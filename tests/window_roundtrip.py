@@ -15,10 +15,11 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpers"))
 from Xlib import X, display  # noqa: E402
 
 import xwindow  # noqa: E402
+from testskip import skip  # noqa: E402
 
 SCREEN = (1920, 1080)
 TITLE = "^Palmora "
@@ -199,8 +200,7 @@ def main(argv):
         return 2
     for tool in ("Xvfb", "openbox", "xdotool"):
         if not shutil.which(tool):
-            print(f"SKIP: {tool} is not installed")
-            return 77
+            skip(f"{tool} is not installed")
     with tempfile.TemporaryDirectory() as folder:
         session = Session(os.path.abspath(argv[1]), folder)
         try:

@@ -2,26 +2,25 @@
 
 #include <QStandardPaths>
 
-QString QueryShellFolderPath(int Csidl)
+QString QueryShellFolderPath(TSpecialFolder Kind)
 {
-    switch (Csidl) {
-    case 0x05: // documents
+    switch (Kind) {
+    case sfPersonal:
         return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    case 0x1A: // roaming application data: the XDG data home
-    case 0x1C: // local application data: nothing roams here, so the same folder
+    case sfAppData:      // the XDG data home
+    case sfLocalAppData: // nothing roams here, so the same folder
         return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    case 0x23: { // shared application data: the first system-wide XDG data folder
+    case sfCommonAppData: { // the first system-wide XDG data folder
         const QStringList All =
             QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
         return All.size() > 1 ? All.at(1) : QString();
     }
-    case 0x27: // pictures
+    case sfMyPictures:
         return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    case 0x2E: // shared documents
+    case sfCommonDocuments:
         return QStandardPaths::writableLocation(QStandardPaths::PublicShareLocation);
-    default:
-        return QString();
     }
+    return QString();
 }
 
 qint64 QueryDriveTotalSize(QChar)

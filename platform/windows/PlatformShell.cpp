@@ -5,10 +5,18 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
-QString QueryShellFolderPath(int Csidl)
+namespace {
+
+// The shell's folder identifiers, indexed by TSpecialFolder.
+constexpr int SpecialFolderIds[] = {CSIDL_PERSONAL,       CSIDL_APPDATA,    CSIDL_LOCAL_APPDATA,
+                                    CSIDL_COMMON_APPDATA, CSIDL_MYPICTURES, CSIDL_COMMON_DOCUMENTS};
+
+} // namespace
+
+QString QueryShellFolderPath(TSpecialFolder Kind)
 {
     wchar_t Buffer[MAX_PATH] = {};
-    SHGetFolderPathW(nullptr, Csidl, nullptr, SHGFP_TYPE_CURRENT, Buffer);
+    SHGetFolderPathW(nullptr, SpecialFolderIds[Kind], nullptr, SHGFP_TYPE_CURRENT, Buffer);
     return QString::fromWCharArray(Buffer);
 }
 
@@ -22,28 +30,25 @@ qint64 QueryDriveTotalSize(QChar Drive)
     return Ok ? qint64(Total.QuadPart) : -1;
 }
 
-int QueryShellTaskbar(int &Left, int &Top, int &Right, int &Bottom)
+TTaskbarEdge QueryShellTaskbar(TRect &Rect)
 {
     APPBARDATA Data = {};
     // The record's own size: 36 bytes is its size in a 32-bit program only.
     Data.cbSize = sizeof(Data);
     const bool Answered = SHAppBarMessage(ABM_GETTASKBARPOS, &Data) != 0;
-    Left = Data.rc.left;
-    Top = Data.rc.top;
-    Right = Data.rc.right;
-    Bottom = Data.rc.bottom;
+    Rect = {Data.rc.left, Data.rc.top, Data.rc.right, Data.rc.bottom};
     if (!Answered)
-        return -1;
+        return teUndefined;
     switch (Data.uEdge) {
     case ABE_TOP:
-        return 0;
+        return teTop;
     case ABE_BOTTOM:
-        return 1;
+        return teBottom;
     case ABE_LEFT:
-        return 2;
+        return teLeft;
     case ABE_RIGHT:
-        return 3;
+        return teRight;
     default:
-        return -1;
+        return teUndefined;
     }
 }

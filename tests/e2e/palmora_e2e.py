@@ -20,11 +20,11 @@ import traceback
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
+sys.path.insert(0, os.path.join(HERE, "..", "helpers"))
 import xwindow  # noqa: E402
+from testskip import SKIP, skip  # noqa: E402
 from Xlib import X, display, protocol  # noqa: E402
 
-SKIP = 77
 PROMPTS = os.path.join(HERE, "..", "..", "resources", "prompts")
 
 # Design sizes of the window at 96 dpi, the Xvfb default.
@@ -51,8 +51,7 @@ def log(message):
 
 def skip_unless(condition, why):
     if not condition:
-        log(f"SKIP: {why}")
-        sys.exit(SKIP)
+        skip(why)
 
 
 def need_tools(*names):

@@ -5,6 +5,7 @@
 // The input is the file followed by the values to write; a few names to look up before and
 // after come from the input too.
 
+#include "helpers/TestFiles.h"
 #include "platform/FileError.h"
 #include "platform/MemIniFile.h"
 
@@ -34,10 +35,10 @@ const QString &Folder()
 
 QByteArray ReadAll(const QString &Path)
 {
-    QFile File(Path);
-    if (!File.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> Bytes = ReadWholeFile(Path);
+    if (!Bytes)
         std::abort();
-    return File.readAll();
+    return *Bytes;
 }
 
 void Check(bool Condition)
@@ -54,11 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
     const std::string Names = Input.ConsumeRandomLengthString(64);
     const std::string FileBytes = Input.ConsumeRandomLengthString(MaxIniFileSize + 16);
     const QString Path = Folder() + QStringLiteral("/Palmora.ini");
-    {
-        QFile File(Path);
-        Check(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        Check(File.write(FileBytes.data(), qint64(FileBytes.size())) == qint64(FileBytes.size()));
-    }
+    Check(WriteWholeFile(Path, QByteArray::fromStdString(FileBytes)));
 
     std::optional<TMemIniFile> Ini;
     try {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "support/OrvelPlacement.h"
+
+class QWidget;
+
+// The window routines. A window is a top-level QWidget; its rectangle and bounds are its outer
+// frame, as the window system reports it.
+
+// False when there is no window or it is minimised: a minimised window has no usable bounds.
+bool ReadWindowRect(const QWidget *Wnd, TRect &Rect);
+// The outputs are left untouched when ReadWindowRect fails.
+bool GetWindowBounds(const QWidget *Wnd, int &Left, int &Top, int &Width, int &Height);
+TTaskbarEdge GetTaskbarEdge(TRect &Rect);
+// True when none of the corners (the right and bottom ones exclusive) and the centre lies on a
+// monitor.
+bool IsOffAllMonitors(int Left, int Top, int Width, int Height);
+void PlaceWindow(QWidget *Wnd, TPlaceKind Kind);
+// Centres a window that can't be seen on any monitor on the primary one; a maximised or
+// minimised window is left alone.
+void EnsureWindowVisible(QWidget *Wnd);
+
+// Moves and sizes the window's outer frame. The frame a window manager adds is known only once
+// the window is on the screen; until then the outer size is kept and put right when it is.
+void SetWindowBounds(QWidget *Wnd, int Left, int Top, int Width, int Height);
+// One value of the outer frame at a time, the others as they are.
+void SetWindowLeft(QWidget *Wnd, int Left);
+void SetWindowTop(QWidget *Wnd, int Top);
+void SetWindowWidth(QWidget *Wnd, int Width);
+void SetWindowHeight(QWidget *Wnd, int Height);
