@@ -1,5 +1,5 @@
 #include "app/MainForm.h"
-#include "platform/QtSoundService.h"
+#include "platform/SoundService.h"
 #include "support/Orvel.h"
 
 #include <QApplication>
@@ -21,11 +21,11 @@ int main(int argc, char *argv[])
         Icon.addFile(QStringLiteral(":/icons/palmora-%1.png").arg(Size));
     QApplication::setWindowIcon(Icon);
 
-    TQtSoundService Sound;
-    TMainForm MainForm(Sound);
+    const std::unique_ptr<TSoundService> Sound = CreateSoundService();
+    TMainForm MainForm(*Sound);
     MainForm.show();
-    // The clips are decoded from the event loop, after the window has been shown; QSoundEffect
-    // decodes on its own threads, so the first paint does not wait for them.
-    QTimer::singleShot(0, &Sound, &TQtSoundService::Preload);
+    // The clips are made ready from the event loop, after the window has been shown, so the
+    // first paint does not wait for them.
+    QTimer::singleShot(0, &MainForm, [&Sound] { Sound->PrepareClips(); });
     return Application.exec();
 }

@@ -43,9 +43,14 @@ void TQtSoundService::PlayResource(const QString &Name)
     }
 }
 
-void TQtSoundService::Preload()
+void TQtSoundService::PrepareClips()
 {
     const QStringList Names = QDir(ResourceFolder).entryList(QDir::Files);
     for (const QString &Name : Names)
         FindEffect(ResourceFolder + Name);
+}
+
+std::unique_ptr<TSoundService> CreateSoundService()
+{
+    return std::make_unique<TQtSoundService>();
 }

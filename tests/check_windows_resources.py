@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Reads a compiled .res file and checks the program file's resources.
 
-  check_windows_resources.py FILE.res VERSION
+  check_windows_resources.py FILE.res VERSION PROMPTS_DIR
 """
+import os
 import struct
 import sys
 import xml.etree.ElementTree as ET
@@ -22,17 +23,22 @@ def read_id(data, pos):
 
 
 def read_resources(data):
-    resources = {}
+    """Every resource's body by (type, name), and its language by the same key."""
+    resources, languages = {}, {}
     pos = 0
     while pos + 8 <= len(data):
         size, header = struct.unpack_from("<II", data, pos)
         kind, after = read_id(data, pos + 8)
-        name, _ = read_id(data, after)
+        name, after = read_id(data, after)
+        after = (after + 3) & ~3
+        # DataVersion, MemoryFlags, LanguageId follow the names, aligned to 32 bits.
+        (language,) = struct.unpack_from("<H", data, after + 6)
         body = data[pos + header : pos + header + size]
         if size:
             resources[(kind, name)] = body
+            languages[(kind, name)] = language
         pos += (header + size + 3) & ~3
-    return resources
+    return resources, languages
 
 
 def fail(message):
@@ -122,15 +128,28 @@ def check_manifest(resources):
         fail("no per-monitor dpiAware for older systems")
 
 
+def check_prompts(resources, languages, folder):
+    """The nine clips as WAVE resources by the names the program plays, in Japanese (1041)."""
+    for number in range(9):
+        key = ("WAVE", f"MESSAGESOUND{number}")
+        with open(os.path.join(folder, f"MESSAGESOUND{number}.wav"), "rb") as file:
+            clip = file.read()
+        if resources.get(key) != clip:
+            fail(f"no WAVE resource {key[1]} holding its clip")
+        if languages[key] != 1041:
+            fail(f"{key[1]} has language {languages[key]}, not 1041")
+
+
 def main(argv):
-    if len(argv) != 3:
+    if len(argv) != 4:
         print(__doc__, file=sys.stderr)
         return 2
     with open(argv[1], "rb") as file:
-        resources = read_resources(file.read())
+        resources, languages = read_resources(file.read())
     check_icons(resources)
     check_version(resources, argv[2])
     check_manifest(resources)
+    check_prompts(resources, languages, argv[3])
     return 0
 
 

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Compiles the Windows program file's resources with the MinGW resource compiler, as a Windows
-# build would, and reads back what went in: the icon group, the version and the manifest.
+# build would, and reads back what went in: the icon group, the version, the manifest and the prompts.
 #   windows_resources.sh SOURCE_DIR GENERATED_DIR VERSION
 set -u
 SOURCE="$1"
@@ -17,6 +17,7 @@ for FORMAT in res coff; do
         -i "$SOURCE/resources/windows/palmora.rc" -O "$FORMAT" -o "$TMP/palmora.$FORMAT" ||
         { echo "FAIL: $WINDRES -O $FORMAT"; exit 1; }
 done
-/usr/bin/python3 "$SOURCE/tests/check_windows_resources.py" "$TMP/palmora.res" "$VERSION" ||
+/usr/bin/python3 "$SOURCE/tests/check_windows_resources.py" "$TMP/palmora.res" "$VERSION" \
+    "$SOURCE/resources/prompts" ||
     exit 1
-echo "ok: the resources compile and hold MAINICON, the version and the manifest"
+echo "ok: the resources compile and hold MAINICON, the version, the manifest and the prompts"

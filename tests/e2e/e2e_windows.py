@@ -1,0 +1,132 @@
+#!/usr/bin/python3
+"""palmora.exe, the Windows program, under Wine on a virtual X server, each check in a fresh
+Wine prefix of its own: the start-up gate, the data folder in the roaming AppData, the window
+and its title, the prompts heard through Wine's sound driver, both files written at close and
+the window back where it was.
+
+usage: e2e_windows.py PALMORA_EXE
+"""
+import glob
+import os
+import subprocess
+import sys
+import time
+
+from palmora_e2e import (Home, Palmora, XServer, check, hear_first_two_prompts, log, main,
+                         need_tools, utf16_history)
+
+EXE = os.path.abspath(sys.argv[1])
+TITLE = r"^Palmora \d{4}/\d{2}/\d{2}$"
+
+
+class WineHome(Home):
+    """A home whose user runs Windows programs: a Wine prefix of its own, made fresh."""
+
+    def __init__(self, name, xserver_env=None):
+        need_tools("wine", "wineboot", "wineserver")
+        super().__init__(name)
+        self.prefix = os.path.join(self.root, "wine")
+        env = self.env()
+        env.pop("DISPLAY", None)
+        started = time.monotonic()
+        subprocess.run(["wineboot", "-i"], env=env, check=True, capture_output=True)
+        subprocess.run(["wineserver", "-w"], env=env, check=True)
+        log(f"Wine prefix made in {time.monotonic() - started:.1f} s")
+        users = [u for u in glob.glob(os.path.join(self.prefix, "drive_c", "users", "*"))
+                 if os.path.basename(u) != "Public"]
+        check(len(users) == 1, f"the prefix has the users {users}")
+        self.roaming = os.path.join(users[0], "AppData", "Roaming")
+        check(os.path.isdir(self.roaming), "the prefix has no roaming AppData")
+        self.data_folder = os.path.join(self.roaming, "Orvel Project", "Palmora")
+
+    def env(self, display_name=None):
+        env = super().env(display_name)
+        # No offer to install Mono or Gecko, and Wine's own messages kept out of the log.
+        env.update(WINEPREFIX=self.prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+        return env
+
+    def wine(self, *command):
+        env = self.env()
+        subprocess.run(["wine", *command], env=env, check=True, capture_output=True)
+        subprocess.run(["wineserver", "-w"], env=env, check=True)
+
+
+def start(home, xserver):
+    return Palmora(EXE, home, xserver, launcher=["wine"])
+
+
+def roaming_appdata_on_a_missing_drive():
+    """The roaming AppData on a drive letter that leads nowhere: no data folder can be made,
+    so the program ends at once with 0, without a window or a dialog asking for a disk."""
+    home = WineHome("windows-gate")
+    os.symlink(os.path.join(home.root, "no-such-folder"),
+               os.path.join(home.prefix, "dosdevices", "q:"))
+    shell_folders = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer"
+    for key in ("User Shell Folders", "Shell Folders"):
+        home.wine("reg", "add", f"{shell_folders}\\{key}", "/v", "AppData", "/t", "REG_SZ",
+                  "/d", r"Q:\Roaming", "/f")
+    xserver = XServer(home)
+    app = start(home, xserver)
+    deadline = time.monotonic() + 30
+    while app.alive():
+        check(time.monotonic() < deadline, "palmora.exe still runs after 30 s")
+        check(not xserver.find_windows(r"."), "a window appeared: "
+              f"{[xserver.title(w) for w in xserver.find_windows(r'.')]}")
+        time.sleep(0.05)
+    check(app.process.returncode == 0, f"palmora.exe ended with {app.process.returncode}")
+    check(not xserver.find_windows(r"."), "a window is left on the screen")
+    check(not os.path.exists(os.path.join(home.roaming, "Orvel Project")),
+          "a data folder was made in the prefix's own AppData")
+
+
+def run_close_and_reopen():
+    """A first start: the data folder made, the window titled with today's date, prompt 0 at
+    the click and prompt 1 five seconds later; closed, both files written; reopened after it
+    was moved, the window is back where it was left and shows the stored history."""
+    home = WineHome("windows-run")
+    xserver = XServer(home)
+    apps = []
+
+    def open_app():
+        apps.append(start(home, xserver))
+        return apps[-1]
+
+    # Wine's sound driver takes its time to open a stream: allow for it at the first prompt.
+    hear_first_two_prompts(home, xserver, open_app, first_within=0.6)
+    app = apps[0]
+    home.keep("window.png", app.grab().png())
+    check(app.title() == "Palmora " + time.strftime("%Y/%m/%d"), f"title {app.title()!r}")
+    check(os.path.isdir(home.data_folder), "no data folder in the roaming AppData")
+    # hear_first_two_prompts closed it: an abandoned run leaves an empty history.
+    check(home.read("DayTime.log") == b"\xff\xfe",
+          f"DayTime.log after an abandoned run: {home.read('DayTime.log')!r}")
+    settings = home.read("Palmora.ini") or b""
+    log(f"Palmora.ini: {settings!r}")
+    check(settings.startswith(b"[Window]\r\nTop=") and settings.endswith(b"MAX=0\r\n"),
+          "Palmora.ini does not hold the window's bounds")
+
+    lines = ["2026/12/14 07:30", "2026/12/13 07:31"]
+    home.write("DayTime.log", utf16_history(lines))
+    app = start(home, xserver)
+    app.wait_window(30)
+    time.sleep(1.0)
+    xserver.run("xdotool", "windowmove", str(app.wid), "300", "200")
+    time.sleep(1.0)
+    moved = app.geometry()
+    log(f"moved to {moved}")
+    app.close()
+    app.expect_clean_exit(30)
+    check(home.read("DayTime.log") == utf16_history(lines),
+          f"DayTime.log rewritten as {home.read('DayTime.log')!r}")
+
+    app = start(home, xserver)
+    app.wait_window(30)
+    time.sleep(1.0)
+    check(app.geometry() == moved, f"reopened at {app.geometry()}, not at {moved}")
+    home.keep("reopened.png", app.grab().png())
+    app.close()
+    app.expect_clean_exit(30)
+
+
+if __name__ == "__main__":
+    sys.exit(main([roaming_appdata_on_a_missing_drive, run_close_and_reopen]))
