@@ -6,7 +6,18 @@ include(GNUInstallDirs)
 set(PALMORA_APP_ID org.orvelproject.Palmora)
 target_compile_definitions(palmora PRIVATE PALMORA_APP_ID="${PALMORA_APP_ID}")
 
-install(TARGETS palmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(WIN32)
+    # A portable folder: the program, what it is and the licences of what is linked into it.
+    install(TARGETS palmora RUNTIME DESTINATION .)
+    install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+    # The Qt built by tools/build-qt-windows carries its licence texts beside it.
+    set(PALMORA_QT_LICENSES "${QT6_INSTALL_PREFIX}/licenses")
+    if(EXISTS "${PALMORA_QT_LICENSES}")
+        install(DIRECTORY ${PALMORA_QT_LICENSES}/ DESTINATION licenses)
+    endif()
+else()
+    install(TARGETS palmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 if(UNIX AND NOT APPLE)
     set(PALMORA_LINUX_DIR ${PROJECT_SOURCE_DIR}/resources/linux)
@@ -34,7 +45,13 @@ set(CPACK_PACKAGE_DESCRIPTION
 right, left, right, left, with rests and spoken prompts, and keeps the dates\n\
 of the completed runs.")
 set(CPACK_STRIP_FILES ON)
-set(CPACK_GENERATOR DEB)
+if(WIN32)
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_PACKAGE_FILE_NAME palmora-${PROJECT_VERSION}-windows-x64)
+    set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+else()
+    set(CPACK_GENERATOR DEB)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # The libraries come from the binary itself; only what no binary names is listed by hand:

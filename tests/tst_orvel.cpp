@@ -4,6 +4,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 class TOrvelTest : public QObject
 {
     Q_OBJECT
@@ -13,11 +17,16 @@ private slots:
     void DriveReadiness_data();
     void DriveReadiness();
     void SafeFileExistsNeedsAReadyDriveAndAFile();
+#ifdef Q_OS_WIN
+    void AskingADriveLeavesTheErrorModeAsItWas();
+    void AppDataIsTheRoamingFolder();
+#else
     void AppDataIsTheXdgDataHome();
     void PrepareDataFolderMakesBothLevels();
     void PrepareDataFolderKeepsAnExistingFolder();
     void PrepareDataFolderMakesAMissingDataHome();
     void PrepareDataFolderFailsWhereNothingCanBeMade();
+#endif
 
 private:
     std::unique_ptr<QTemporaryDir> MHome;
@@ -40,9 +49,17 @@ void TOrvelTest::DriveReadiness_data()
     QTest::newRow("rooted") << "/etc/hostname" << true;
     QTest::newRow("network") << "\\\\server\\share\\file" << true;
     QTest::newRow("root of current drive") << "\\file" << true;
+#ifdef Q_OS_WIN
+    // The test prefix has C: and a Q: that leads to a folder that is not there.
+    QTest::newRow("drive letter") << "C:\\x" << true;
+    QTest::newRow("lower-case drive letter") << "c:\\x" << true;
+    QTest::newRow("drive with no disk") << "Q:\\x" << false;
+    QTest::newRow("relative names drive A") << "abc.txt" << false;
+#else
     // No drive letters exist here, so every letter names a drive that is not ready.
     QTest::newRow("drive letter") << "C:\\x" << false;
     QTest::newRow("relative names drive A") << "abc.txt" << false;
+#endif
     QTest::newRow("digit") << "1.txt" << false;
     QTest::newRow("dot") << "./x" << false;
     QTest::newRow("non-ASCII letter") << "ä/x" << false;
@@ -72,6 +89,33 @@ void TOrvelTest::SafeFileExistsNeedsAReadyDriveAndAFile()
     QVERIFY(QFile::link(MHome->filePath("absent"), MHome->filePath("dangling")));
     QVERIFY(!SafeFileExists(MHome->filePath("dangling")));
 }
+
+#ifdef Q_OS_WIN
+
+void TOrvelTest::AskingADriveLeavesTheErrorModeAsItWas()
+{
+    // Asking must not make the system show its "no disk" box, and must leave the program's
+    // own error mode as it found it.
+    for (const UINT Mode : {UINT(0), UINT(SEM_NOGPFAULTERRORBOX)}) {
+        SetErrorMode(Mode);
+        QVERIFY(!DriveIsReady(u'Q'));
+        QCOMPARE(GetErrorMode(), Mode);
+        QVERIFY(DriveIsReady(u'C'));
+        QCOMPARE(GetErrorMode(), Mode);
+    }
+}
+
+void TOrvelTest::AppDataIsTheRoamingFolder()
+{
+    QString Path;
+    GetSpecialFolder(sfAppData, Path);
+    QCOMPARE(Path, QDir::toNativeSeparators(qEnvironmentVariable("APPDATA")));
+    QVERIFY(PrepareDataFolder("Palmora", false));
+    QCOMPARE(DataFolder, Path + "/Orvel Project/Palmora/");
+    QVERIFY(QFileInfo(DataFolder).isDir());
+}
+
+#else
 
 void TOrvelTest::AppDataIsTheXdgDataHome()
 {
@@ -127,6 +171,8 @@ void TOrvelTest::PrepareDataFolderFailsWhereNothingCanBeMade()
     Taken.close();
     QVERIFY(!PrepareDataFolder("Palmora", false));
 }
+
+#endif
 
 QTEST_APPLESS_MAIN(TOrvelTest)
 #include "tst_orvel.moc"
