@@ -1,4 +1,5 @@
 #include "app/MainForm.h"
+#include "platform/EndRequestWatcher.h"
 #include "platform/QtSoundService.h"
 #include "support/Orvel.h"
 
@@ -23,6 +24,10 @@ int main(int argc, char *argv[])
 
     TQtSoundService Sound;
     TMainForm MainForm(Sound);
+    // Terminated, hung up or interrupted, it saves as if closed, and ends.
+    TEndRequestWatcher EndRequests;
+    QObject::connect(&EndRequests, &TEndRequestWatcher::EndRequested, &MainForm,
+                     &TMainForm::EndSession);
     MainForm.show();
     // The clips are decoded from the event loop, after the window has been shown; QSoundEffect
     // decodes on its own threads, so the first paint does not wait for them.
