@@ -3,7 +3,7 @@
 
 Runs Palmora under Xvfb and openbox: moves and sizes the window through the window system,
 closes it as the user would, opens it again and compares the frame pixel for pixel; then the
-same through maximising, minimising and a stored position on a monitor that is gone.
+same through maximising, minimising (also from the maximised state) and a stored position on a monitor that is gone.
 
   window_roundtrip.py PALMORA
 Exits 77 (skipped) where Xvfb or openbox is missing.
@@ -180,6 +180,19 @@ def check(session):
     session.expect_frame(left, "after closing minimised")
     if session.maximized():
         raise Failure("opened maximised after closing minimised")
+    # Minimised from the maximised state: still only MAX=0.
+    xwindow.request_maximize(session.disp, session.wid, True)
+    wait_for("the window to maximise", session.maximized)
+    xwindow.request_minimize(session.disp, session.wid)
+    wait_for("the window to minimise", lambda: "_NET_WM_STATE_HIDDEN" in session.state())
+    session.close()
+    if session.settings() != settings_text(left, 0):
+        raise Failure(f"minimised from maximised, stored {session.settings()!r}")
+
+    session.open()
+    session.expect_frame(left, "after closing minimised from maximised")
+    if session.maximized():
+        raise Failure("opened maximised after closing minimised from maximised")
     session.close()
 
     # Stored on a monitor right of this one that is gone: centred, the same outer size.

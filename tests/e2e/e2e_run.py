@@ -1,12 +1,17 @@
 #!/usr/bin/python3
 """A whole run of the real program, sped up twenty times by libfaketime, then a restart:
 the screen at chosen moments, the history line and window bounds it writes and keeps, the
-caption's date. No audio server runs: the program must run the same, silently.
+caption's date. No audio server runs: the program must run the same, silently. Then the same
+run, faster, ended by SIGTERM, SIGHUP and SIGINT instead of a close: both files are saved as
+at a close, and the program ends with 0.
 
 usage: e2e_run.py PALMORA_BINARY
 """
 import datetime
+import functools
+import os
 import re
+import signal
 import sys
 import time
 
@@ -152,5 +157,39 @@ def whole_run_and_restart():
     check(home.read("Palmora.ini") == ini, "Palmora.ini changed over a restart")
 
 
+def ended_by(number):
+    """A completed run, then the signal: saved as at a close, ended with 0."""
+    home = Home(f"end-{signal.Signals(number).name}")
+    xserver = XServer(home)
+    app = Palmora(BINARY, home, xserver, faketime=f"@{START:%Y-%m-%d %H:%M:%S} x100")
+    app.wait_window()
+    time.sleep(0.3)
+    app.click_button()
+    # The run's line in the list shows that it has completed, however busy the machine.
+    deadline = time.monotonic() + 120
+    while not list_ink(app.grab(), app.form):
+        check(time.monotonic() < deadline and app.alive(), "the run did not complete")
+        time.sleep(0.05)
+    bounds = app.geometry()
+    os.kill(app.pid(), number)
+    app.expect_clean_exit()
+    data = home.read("DayTime.log")
+    check(data is not None and re.fullmatch(rb"\xff\xfe(?:[^\r]\0)+\r\0\n\0", data),
+          f"DayTime.log holds {data!r}")
+    x, y, w, h = bounds
+    ini = f"[Window]\r\nTop={y}\r\nLeft={x}\r\nHeight={h}\r\nWidth={w}\r\nMAX=0\r\n".encode()
+    check(home.read("Palmora.ini") == ini, f"Palmora.ini holds {home.read('Palmora.ini')!r}")
+    log(f"{signal.Signals(number).name}: {data[2:].decode('utf-16-le').strip()} and {bounds} saved")
+
+
+def checks():
+    ends = []
+    for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        check_one = functools.partial(ended_by, number)
+        check_one.__name__ = f"ended_by_{signal.Signals(number).name}"
+        ends.append(check_one)
+    return [whole_run_and_restart] + ends
+
+
 if __name__ == "__main__":
-    sys.exit(main([whole_run_and_restart]))
+    sys.exit(main(checks()))
