@@ -1,4 +1,5 @@
 #include "app/MainForm.h"
+#include "platform/AudioWarningFilter.h"
 #include "platform/EndRequestWatcher.h"
 #include "platform/QtSoundService.h"
 #include "support/Orvel.h"
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     if (!PrepareDataFolder(ApplicationTitle, false))
         return 0;
 
+    InstallAudioWarningFilter();
     QApplication Application(argc, argv);
     QApplication::setApplicationName(ApplicationTitle);
     // Lets the desktop match the window to its menu entry and icon.

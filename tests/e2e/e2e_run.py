@@ -74,6 +74,9 @@ def whole_run_and_restart():
     bounds = app.geometry()
     app.close()
     app.expect_clean_exit()
+    # Without an audio server the program says so once, and nothing else.
+    check(app.output() == "No audio device: the prompts stay silent.\n",
+          f"the program's output: {app.output()!r}")
     for name, image in shots.items():
         home.keep(f"{name}.png", image.png())
 
