@@ -1,3 +1,4 @@
+#include "SpecialFiles.h"
 #include "platform/FileError.h"
 #include "platform/TextFile.h"
 #include "storage/HistoryFile.h"
@@ -9,10 +10,6 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sys/fsuid.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -45,25 +42,6 @@ QStringList Entries(int Count, int First = 0)
     for (int I = First; I < First + Count; ++I)
         Lines << QStringLiteral("2024/03/%1 21:55").arg(I + 1, 2, 10, QChar(u'0'));
     return Lines;
-}
-
-// Leaves files to the permission bits: root, who passes them by, acts as nobody for this
-// thread's file access while the result lives. Folder and what is below it become readable.
-auto ActAsUser(const QString &Folder)
-{
-    QFile::setPermissions(Folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                      QFile::ReadOther | QFile::ExeOther);
-    const bool Root = geteuid() == 0;
-    if (Root) {
-        setfsgid(65534);
-        setfsuid(65534);
-    }
-    return qScopeGuard([Root] {
-        if (Root) {
-            setfsuid(0);
-            setfsgid(0);
-        }
-    });
 }
 
 // The head of a large history: Lines, then padding lines up to where a line made of Cut is cut
@@ -293,8 +271,10 @@ void THistoryFileTest::WhatCantBeReadIsAnError_data()
 void THistoryFileTest::WhatCantBeReadIsAnError()
 {
     QFETCH(QString, Kind);
+    if (!HaveSpecialFiles)
+        QSKIP("no named pipes or file owners here");
     if (Kind == "pipe") {
-        QCOMPARE(mkfifo(QFile::encodeName(Path()).constData(), 0600), 0);
+        QVERIFY(MakePipe(Path()));
     } else if (Kind == "device") {
         QVERIFY(QFile::link("/dev/zero", Path()));
     } else {
@@ -419,6 +399,8 @@ void THistoryFileTest::WritesInPlaceWhereOnlyTheFileIsWritable_data()
 void THistoryFileTest::WritesInPlaceWhereOnlyTheFileIsWritable()
 {
     QFETCH(bool, FileWritable);
+    if (!HaveSpecialFiles)
+        QSKIP("no file owners here");
     const QString Folder = MDir->filePath("data");
     QVERIFY(QDir().mkdir(Folder));
     const QString File = Folder + '/' + HistoryFileName;

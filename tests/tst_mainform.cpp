@@ -1,4 +1,5 @@
 #include "RecordingSoundService.h"
+#include "SpecialFiles.h"
 #include "app/MainForm.h"
 #include "platform/ErrorBox.h"
 #include "storage/HistoryFile.h"
@@ -16,8 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -372,7 +371,9 @@ void TMainFormTest::HistoryKeepsThisRunsEntriesFirst()
 
 void TMainFormTest::UnreadableHistoryIsReportedAndTheWindowOpens()
 {
-    QCOMPARE(mkfifo(QFile::encodeName(HistoryPath()).constData(), 0600), 0);
+    if (!HaveSpecialFiles)
+        QSKIP("no named pipes here");
+    QVERIFY(MakePipe(HistoryPath()));
     CreateForm();
     QCOMPARE(MErrors.size(), 1);
     QVERIFY2(MErrors.front().contains(HistoryFileName), qPrintable(MErrors.front()));
@@ -427,7 +428,9 @@ void TMainFormTest::AHistoryErrorSkipsTheSettings()
     if (History == "folder") {
         QVERIFY(QDir().mkdir(HistoryPath()));
     } else if (History == "pipe") {
-        QCOMPARE(mkfifo(QFile::encodeName(HistoryPath()).constData(), 0600), 0);
+        if (!HaveSpecialFiles)
+            QSKIP("no named pipes here");
+        QVERIFY(MakePipe(HistoryPath()));
     } else {
         QFile Huge(HistoryPath());
         QVERIFY(Huge.open(QIODevice::WriteOnly));

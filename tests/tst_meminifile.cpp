@@ -1,3 +1,4 @@
+#include "SpecialFiles.h"
 #include "platform/FileError.h"
 #include "platform/FileTooLargeError.h"
 #include "platform/MemIniFile.h"
@@ -7,8 +8,6 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sys/stat.h>
 
 class TMemIniFileTest : public QObject
 {
@@ -311,7 +310,9 @@ void TMemIniFileTest::UnreadableFileThrows()
 {
     QFETCH(QString, Kind);
     if (Kind == "pipe") {
-        QCOMPARE(mkfifo(QFile::encodeName(Path()).constData(), 0600), 0);
+        if (!HaveSpecialFiles)
+            QSKIP("no named pipes here");
+        QVERIFY(MakePipe(Path()));
         QVERIFY_THROWS_EXCEPTION(TFileError, TMemIniFile{Path()});
     } else {
         QFile File(Path());

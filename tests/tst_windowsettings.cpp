@@ -1,4 +1,5 @@
 #include "RecordingSoundService.h"
+#include "SpecialFiles.h"
 #include "app/MainForm.h"
 #include "platform/ErrorBox.h"
 #include "platform/FileError.h"
@@ -15,8 +16,6 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sys/stat.h>
 
 // Runs on the offscreen screens of screens.json: the primary monitor, 1920 x 1080 at 1280, 0;
 // "Left", 1280 x 1024 at 0, 0; "Negative", 1024 x 768 at -1024, 0. The offscreen platform puts
@@ -343,7 +342,9 @@ void TWindowSettingsTest::LargeFileNeverHoldsTheWindowOpen()
 void TWindowSettingsTest::UnreadableFileIsReportedAndTheWindowOpens()
 {
     // A pipe where the file should be.
-    QCOMPARE(mkfifo(QFile::encodeName(SettingsPath()).constData(), 0600), 0);
+    if (!HaveSpecialFiles)
+        QSKIP("no named pipes here");
+    QVERIFY(MakePipe(SettingsPath()));
     auto Form = OpenForm();
     QFile::remove(SettingsPath());
     QCOMPARE(MErrors.size(), 1);
