@@ -267,10 +267,13 @@ void TMainForm::closeEvent(QCloseEvent *Event)
     bool CanClose = true;
     const bool Saved =
         RunHandlerReportingErrors(this, [this, &CanClose] { FormCloseQuery(CanClose); });
-    if (Saved && CanClose)
+    if (Saved && CanClose) {
+        // The program ends with its window: a request to end that comes now finds it saved.
+        MEnding = true;
         Event->accept();
-    else
+    } else {
         Event->ignore();
+    }
 }
 
 void TMainForm::SetCountAlignment(Qt::Alignment Horizontal)

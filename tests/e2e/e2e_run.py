@@ -20,8 +20,9 @@ from palmora_e2e import (CREAM, SKY_BLUE, Home, Palmora, XServer, bounding_box, 
 
 BINARY = sys.argv[1]
 SPEED = 20
-# The run ends after midnight: the caption keeps the date of start-up.
-START = datetime.datetime(2024, 3, 5, 23, 55, 0)
+# The run ends after midnight: the caption keeps the date of start-up. Ten minutes of the
+# program's time (30 s) are left for a slow start on a busy machine before the date changes.
+START = datetime.datetime(2024, 3, 5, 23, 50, 0)
 GLYPH = 113  # the big font's pixel size: one full-width character
 
 
@@ -38,6 +39,16 @@ def band_is_empty(xserver, wid, form):
         {SKY_BLUE[0]}, {SKY_BLUE[1]}, {SKY_BLUE[2]})
 
 
+def wait_painted(app, seconds=60):
+    """Waits until the window shows its time band: on a busy machine the first paint may come
+    well after the window is mapped."""
+    x, y, _, _ = app.form.label_time
+    deadline = time.monotonic() + seconds
+    while app.grab((x + 2, y + 2, 1, 1)).pixel(0, 0) != SKY_BLUE:
+        check(time.monotonic() < deadline, f"the window was not painted within {seconds} s")
+        time.sleep(0.05)
+
+
 def whole_run_and_restart():
     home = Home("run")
     xserver = XServer(home)
@@ -46,7 +57,7 @@ def whole_run_and_restart():
     form = app.form
     check(app.title() == "Palmora 2024/03/05", f"title at start-up: {app.title()!r}")
 
-    time.sleep(0.3)
+    wait_painted(app)
     shots = {"idle": app.grab()}
     clicked = app.click_button()
 
@@ -149,7 +160,7 @@ def whole_run_and_restart():
     again.wait_window()
     check(again.title() == "Palmora 2024/03/06", f"title after restart: {again.title()!r}")
     check(again.geometry() == bounds, f"reopened at {again.geometry()}, closed at {bounds}")
-    time.sleep(0.3)
+    wait_painted(again)
     restarted = again.grab()
     home.keep("restart.png", restarted.png())
     check(overlap(list_ink(restarted, again.form), history) > 0.99,
@@ -166,7 +177,7 @@ def ended_by(number):
     xserver = XServer(home)
     app = Palmora(BINARY, home, xserver, faketime=f"@{START:%Y-%m-%d %H:%M:%S} x100")
     app.wait_window()
-    time.sleep(0.3)
+    wait_painted(app)
     app.click_button()
     # The run's line in the list shows that it has completed, however busy the machine.
     deadline = time.monotonic() + 120
