@@ -28,8 +28,10 @@ class Failure(Exception):
     pass
 
 
-def wait_for(what, probe, seconds=3.0):
-    """Polls probe until it returns something true; fails naming what did not happen."""
+def wait_for(what, probe, seconds=30.0):
+    """Polls probe until it returns something true; fails naming what did not happen. The
+    deadlines are generous: a sanitized build on a busy machine is slow, and a poll ends as soon
+    as its condition holds."""
     deadline = time.monotonic() + seconds
     while True:
         value = probe()
@@ -88,14 +90,14 @@ class Session:
         self.app = subprocess.Popen([self.palmora], env=self.env, stdout=self.log,
                                     stderr=subprocess.STDOUT)
         self.processes.append(self.app)
-        self.wid = xwindow.find_window(self.disp, TITLE, 10)
+        self.wid = xwindow.find_window(self.disp, TITLE, 60)
         if self.wid is None:
             raise Failure("the window did not appear")
 
     def close(self):
         xwindow.request_close(self.disp, self.wid)
         try:
-            status = self.app.wait(10)
+            status = self.app.wait(60)
         except subprocess.TimeoutExpired:
             raise Failure("the program did not end when its window was closed")
         if status != 0:
