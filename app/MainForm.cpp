@@ -10,6 +10,7 @@
 #include "storage/WindowSettings.h"
 #include "support/Orvel.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -168,6 +169,11 @@ void TMainForm::CreateComponents()
 
     connect(Button, &QPushButton::clicked, this, &TMainForm::ButtonClick);
     connect(Timer, &QTimer::timeout, this, &TMainForm::TimerTimer);
+#if QT_CONFIG(sessionmanager)
+    // Log-off and shut-down: on Windows the question whether the session may end.
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            &TMainForm::ApplicationCommitDataRequest);
+#endif
 
     LabelCount->setAccessibleName(CountName);
     LabelTime->setAccessibleName(TimeName);
@@ -201,6 +207,27 @@ void TMainForm::FormCloseQuery(bool &CanClose)
     SaveWindowSettings(this, DataFolder + SettingsFileName);
 }
 
+void TMainForm::ApplicationCommitDataRequest(QSessionManager &Manager)
+{
+    Q_UNUSED(Manager);
+    EndSession();
+}
+
+void TMainForm::EndSession()
+{
+    if (MEnding)
+        return;
+    MEnding = true;
+    // Log-off and shut-down are never refused, and nobody may be there to dismiss a box: a
+    // failed save is told on stderr, which the session keeps in its log.
+    RunHandlerLoggingErrors([this] {
+        bool CanClose = true;
+        FormCloseQuery(CanClose);
+    });
+    // Not quit(): that would close the window, and closing would save once more.
+    QCoreApplication::exit(0);
+}
+
 void TMainForm::LoadHistory()
 {
     const QStringList Lines = LoadHistoryFile(DataFolder + HistoryFileName);
@@ -232,13 +259,21 @@ void TMainForm::showEvent(QShowEvent *Event)
 
 void TMainForm::closeEvent(QCloseEvent *Event)
 {
+    // Saved already, as the session ended.
+    if (MEnding) {
+        Event->accept();
+        return;
+    }
     bool CanClose = true;
     const bool Saved =
         RunHandlerReportingErrors(this, [this, &CanClose] { FormCloseQuery(CanClose); });
-    if (Saved && CanClose)
+    if (Saved && CanClose) {
+        // The program ends with its window: a request to end that comes now finds it saved.
+        MEnding = true;
         Event->accept();
-    else
+    } else {
         Event->ignore();
+    }
 }
 
 void TMainForm::SetCountAlignment(Qt::Alignment Horizontal)

@@ -10,6 +10,7 @@
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QSessionManager;
 class QTimer;
 class TSoundService;
 
@@ -34,8 +35,13 @@ public:
     void FormCreate();
     void FormActivate();
     void FormCloseQuery(bool &CanClose);
+    void ApplicationCommitDataRequest(QSessionManager &Manager);
     void ButtonClick();
     void TimerTimer();
+
+    // The session ends or the system asks the program to end: the saves of closing, once, with
+    // no box that would hold up the session; then the program ends.
+    void EndSession();
 
     // The clock that dates the caption and the history; tests put in their own.
     void SetClock(std::function<QDateTime()> Clock);
@@ -62,4 +68,5 @@ private:
     int MMode = -1;
     int MCount = 0;
     bool MActivated = false;
+    bool MEnding = false;
 };

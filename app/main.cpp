@@ -1,4 +1,6 @@
 #include "app/MainForm.h"
+#include "platform/AudioWarningFilter.h"
+#include "platform/EndRequestWatcher.h"
 #include "platform/SoundService.h"
 #include "support/Orvel.h"
 
@@ -12,6 +14,7 @@ int main(int argc, char *argv[])
     if (!PrepareDataFolder(ApplicationTitle, false))
         return 0;
 
+    InstallAudioWarningFilter();
     QApplication Application(argc, argv);
     QApplication::setApplicationName(ApplicationTitle);
     // Lets the desktop match the window to its menu entry and icon.
@@ -23,6 +26,10 @@ int main(int argc, char *argv[])
 
     const std::unique_ptr<TSoundService> Sound = CreateSoundService();
     TMainForm MainForm(*Sound);
+    // Terminated, hung up or interrupted, it saves as if closed, and ends.
+    TEndRequestWatcher EndRequests;
+    QObject::connect(&EndRequests, &TEndRequestWatcher::EndRequested, &MainForm,
+                     &TMainForm::EndSession);
     MainForm.show();
     // The clips are made ready from the event loop, after the window has been shown, so the
     // first paint does not wait for them.

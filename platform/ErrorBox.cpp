@@ -3,6 +3,7 @@
 #include "platform/FileError.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QMessageBox>
 
 namespace {
@@ -38,6 +39,19 @@ bool RunHandlerReportingErrors(QWidget *Parent, const std::function<void()> &Han
         ShowErrorBox(Parent, Error.Message());
     } catch (const std::exception &Error) {
         ShowErrorBox(Parent, QString::fromLocal8Bit(Error.what()));
+    }
+    return false;
+}
+
+bool RunHandlerLoggingErrors(const std::function<void()> &Handler)
+{
+    try {
+        Handler();
+        return true;
+    } catch (const TFileError &Error) {
+        qWarning().noquote() << Error.Message();
+    } catch (const std::exception &Error) {
+        qWarning().noquote() << QString::fromLocal8Bit(Error.what());
     }
     return false;
 }

@@ -15,6 +15,10 @@ void ShowErrorBox(QWidget *Parent, const QString &Message);
 // Runs Handler; an error escaping it is shown in the error box. Returns false then.
 bool RunHandlerReportingErrors(QWidget *Parent, const std::function<void()> &Handler);
 
+// Runs Handler; an error escaping it goes to stderr, for when no box may hold things up (the
+// session is ending). Returns false then.
+bool RunHandlerLoggingErrors(const std::function<void()> &Handler);
+
 // Replaces the box, so that tests can see what would have been shown without a modal loop.
 // An empty hook puts the box back.
 void SetErrorBoxHook(TErrorBoxHook Hook);

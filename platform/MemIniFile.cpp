@@ -1,7 +1,5 @@
 #include "platform/MemIniFile.h"
 
-#include <QFileInfo>
-
 #include <limits>
 
 namespace {
@@ -97,7 +95,7 @@ std::optional<int> ParseInteger(QStringView Text)
 
 TMemIniFile::TMemIniFile(const QString &FileName) : MFileName(FileName)
 {
-    if (!QFileInfo::exists(FileName))
+    if (!FileExists(FileName))
         return;
     const TDecodedText Decoded = DecodeText(ReadFileBytes(FileName, MaxIniFileSize));
     MEncoding = Decoded.Encoding;

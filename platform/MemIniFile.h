@@ -8,8 +8,9 @@
 
 #include <optional>
 
-// Settings files are a few lines; anything far larger is not one of them.
-constexpr qint64 MaxIniFileSize = 64 * 1024;
+// Settings files are a few lines, but one that others write to may grow: parsing is linear,
+// so only an absurd file is refused.
+constexpr qint64 MaxIniFileSize = 16 * 1024 * 1024;
 
 // An INI file held in memory: read whole when made, changed in memory, written back whole by
 // UpdateFile. Section and key names match without regard to case. Every line that is not
@@ -18,8 +19,9 @@ constexpr qint64 MaxIniFileSize = 64 * 1024;
 class TMemIniFile
 {
 public:
-    // Reads FileName; a missing file gives an empty set of values. Throws TFileError when the
-    // file exists but can't be read.
+    // Reads FileName; a missing file (or a folder of that name) gives an empty set of values.
+    // Throws TFileError when the file exists but can't be read, TFileTooLargeError when it is
+    // larger than MaxIniFileSize.
     explicit TMemIniFile(const QString &FileName);
 
     QString ReadString(const QString &Section, const QString &Ident, const QString &Default) const;

@@ -1,6 +1,7 @@
 #include "platform/TextFile.h"
 
 #include "platform/FileError.h"
+#include "platform/FileTooLargeError.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,11 +54,15 @@ TDecodedText DecodeText(QByteArrayView Bytes)
         Result.Encoding = enUtf16BE;
         Skip = 2;
     }
+    QByteArrayView Body = Bytes.sliced(Skip);
+    // Half a code unit is no character: it would come back as U+FFFD and be saved from then on.
+    if ((Result.Encoding == enUtf16LE || Result.Encoding == enUtf16BE) && Body.size() % 2)
+        Body.chop(1);
     // The mark is skipped above; a decoder left to itself would eat a second one as well.
     QStringDecoder Decoder(ToQtEncoding(Result.Encoding),
                            QStringConverter::Flag::Stateless |
                                QStringConverter::Flag::ConvertInitialBom);
-    Result.Text = Decoder.decode(Bytes.sliced(Skip));
+    Result.Text = Decoder.decode(Body);
     return Result;
 }
 
@@ -98,7 +103,13 @@ QStringList SplitLines(QStringView Text)
     return Lines;
 }
 
-QByteArray ReadFileBytes(const QString &Path, qint64 MaxSize)
+bool FileExists(const QString &Path)
+{
+    const QFileInfo Info(Path);
+    return Info.exists() && !Info.isDir();
+}
+
+QByteArray ReadFileHead(const QString &Path, qint64 MaxSize, bool &Whole)
 {
     const QFileInfo Info(Path);
     if (Info.exists() && !Info.isFile())
@@ -109,28 +120,37 @@ QByteArray ReadFileBytes(const QString &Path, qint64 MaxSize)
     if (!File.open(QIODevice::ReadOnly))
         throw TFileError(
             Tr("Cannot open file \"%1\". %2").arg(NativePath(Path), File.errorString()));
-    if (File.size() > MaxSize)
-        throw TFileError(Tr("Cannot read file \"%1\". At %2 bytes it is larger than the %3 bytes "
-                            "such a file can hold, so it was not read.")
-                             .arg(NativePath(Path))
-                             .arg(File.size())
-                             .arg(MaxSize));
-    // Read one byte past the limit: a file that grows while we read is caught too.
+    // One byte past the limit tells a longer file, also one that grows while we read.
     QByteArray Bytes = File.read(MaxSize + 1);
     if (File.error() != QFileDevice::NoError)
         throw TFileError(
             Tr("Cannot read file \"%1\". %2").arg(NativePath(Path), File.errorString()));
-    if (Bytes.size() > MaxSize)
-        throw TFileError(Tr("Cannot read file \"%1\". It is larger than the %2 bytes such a file "
-                            "can hold, so it was not read.")
-                             .arg(NativePath(Path))
-                             .arg(MaxSize));
+    Whole = Bytes.size() <= MaxSize;
+    if (!Whole)
+        Bytes.truncate(MaxSize);
+    return Bytes;
+}
+
+QByteArray ReadFileBytes(const QString &Path, qint64 MaxSize)
+{
+    bool Whole = false;
+    // An absurd file is refused by its size, before anything of it is read.
+    QByteArray Bytes =
+        QFileInfo(Path).size() > MaxSize ? QByteArray() : ReadFileHead(Path, MaxSize, Whole);
+    if (!Whole)
+        throw TFileTooLargeError(Tr("Cannot read file \"%1\". It is larger than the %2 bytes "
+                                    "such a file can hold, so it was not read.")
+                                     .arg(NativePath(Path))
+                                     .arg(MaxSize));
     return Bytes;
 }
 
 void ReplaceFile(const QString &Path, QByteArrayView Bytes)
 {
     QSaveFile File(Path);
+    // Only where the folder refuses a new file and the file itself takes writes; everywhere
+    // else the file is replaced whole or not at all.
+    File.setDirectWriteFallback(true);
     // Unbuffered, so that a full disk shows in write() rather than as an empty commit.
     if (!File.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw TFileError(

@@ -3,9 +3,19 @@
 #include "platform/TextFile.h"
 #include "support/Orvel.h"
 
-QStringList DecodeHistory(QByteArrayView Bytes)
+#include <algorithm>
+
+QStringList DecodeHistory(QByteArrayView Bytes, bool Whole)
 {
-    return SplitLines(DecodeText(Bytes).Text);
+    QString Text = DecodeText(Bytes).Text;
+    if (!Whole) {
+        // A cut through a UTF-16 code unit, a surrogate pair or a UTF-8 sequence lies in the
+        // cut line, so it goes with it. The lines before it are those the whole file begins
+        // with: a CR at the cut ends its line whether or not an LF follows.
+        const qsizetype Break = std::max(Text.lastIndexOf(u'\r'), Text.lastIndexOf(u'\n'));
+        Text.truncate(Break + 1);
+    }
+    return SplitLines(Text);
 }
 
 QByteArray EncodeHistory(const QStringList &Lines)
@@ -20,7 +30,9 @@ QStringList LoadHistoryFile(const QString &Path)
 {
     if (!SafeFileExists(Path))
         return {};
-    return DecodeHistory(ReadFileBytes(Path, MaxHistoryFileSize));
+    bool Whole = false;
+    const QByteArray Head = ReadFileHead(Path, HistoryHeadSize, Whole);
+    return DecodeHistory(Head, Whole);
 }
 
 void SaveHistoryFile(const QString &Path, QStringList &Lines)

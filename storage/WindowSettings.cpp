@@ -1,11 +1,15 @@
 #include "storage/WindowSettings.h"
 
+#include "platform/FileTooLargeError.h"
 #include "platform/MemIniFile.h"
 #include "support/OrvelWindow.h"
 
+#include <QDebug>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+
+#include <optional>
 
 namespace {
 
@@ -72,16 +76,27 @@ void RestoreWindowSettings(QWidget *Form, const QString &Path)
 
 void SaveWindowSettings(const QWidget *Form, const QString &Path)
 {
-    TMemIniFile Ini(Path);
-    int Left, Top, Width, Height;
-    const bool Normal =
-        !(Form->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
-    if (Normal && GetWindowBounds(Form, Left, Top, Width, Height)) {
-        Ini.WriteInteger(WindowSection, TopKey, Top);
-        Ini.WriteInteger(WindowSection, LeftKey, Left);
-        Ini.WriteInteger(WindowSection, HeightKey, Height);
-        Ini.WriteInteger(WindowSection, WidthKey, Width);
+    std::optional<TMemIniFile> Ini;
+    try {
+        Ini.emplace(Path);
+    } catch (const TFileTooLargeError &Error) {
+        // Not a settings file any more, and not ours to destroy; it must not keep the window
+        // open either. Its size was reported when the window opened.
+        qWarning().noquote() << Error.Message();
+        return;
     }
-    Ini.WriteBool(WindowSection, MaxKey, Form->isMaximized());
-    Ini.UpdateFile();
+    int Left, Top, Width, Height;
+    const Qt::WindowStates State = Form->windowState();
+    const bool Normal =
+        !(State & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    // Minimised from the maximised state, Qt keeps the maximised flag under the minimised one.
+    const bool Maximized = (State & Qt::WindowMaximized) && !(State & Qt::WindowMinimized);
+    if (Normal && GetWindowBounds(Form, Left, Top, Width, Height)) {
+        Ini->WriteInteger(WindowSection, TopKey, Top);
+        Ini->WriteInteger(WindowSection, LeftKey, Left);
+        Ini->WriteInteger(WindowSection, HeightKey, Height);
+        Ini->WriteInteger(WindowSection, WidthKey, Width);
+    }
+    Ini->WriteBool(WindowSection, MaxKey, Maximized);
+    Ini->UpdateFile();
 }

@@ -17,5 +17,6 @@ void RestoreWindowSettings(QWidget *Form, const QString &Path);
 
 // Writes Form's outer bounds (only while it is neither minimised nor maximised) and whether it
 // is maximised, keeping everything else in the file. Throws TFileError when the file can't be
-// read or written; the old file is then left whole.
+// read or written; the old file is then left whole. A file too large to be read is left alone
+// and nothing is saved, with a warning on stderr: it must not keep the window open.
 void SaveWindowSettings(const QWidget *Form, const QString &Path);

@@ -1,6 +1,7 @@
 #include "support/Orvel.h"
 
 #include "platform/PlatformShell.h"
+#include "platform/TextFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -72,5 +73,5 @@ bool PathDriveIsReady(const QString &Path)
 
 bool SafeFileExists(const QString &Path)
 {
-    return PathDriveIsReady(Path) && QFileInfo::exists(Path);
+    return PathDriveIsReady(Path) && FileExists(Path);
 }

@@ -3,7 +3,9 @@
 // random moments. Every line of a version carries the version's number, and the files are
 // padded, so that a save lasts long enough to be caught halfway.
 //
-//   save_loop write FOLDER   saves versions N+1, N+2, ... where N is the version of the history
+//   save_loop write FOLDER   saves versions N+1, N+2, ... where N is the version of the history,
+//                            and tells on stdout, line by line, before each save begins and once
+//                            both files are saved: "history N", "settings N", "saved N"
 //   save_loop check FOLDER   prints the versions of the history and of the settings (0 for no
 //                            file); fails unless each file is exactly one whole version
 
@@ -120,10 +122,17 @@ int main(int argc, char *argv[])
         return 2;
     }
     try {
+        const auto Report = [&Out](const char *What, qint64 N) {
+            Out << What << ' ' << N << '\n';
+            Out.flush();
+        };
         for (qint64 N = History + 1;; ++N) {
             QStringList Lines = Version(N);
+            Report("history", N);
             SaveHistoryFile(HistoryPath, Lines);
+            Report("settings", N);
             SaveSettings(SettingsPath, N);
+            Report("saved", N);
         }
     } catch (const TFileError &Error) {
         Err << Error.Message() << '\n';

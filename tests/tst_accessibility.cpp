@@ -1,5 +1,5 @@
-#include "helpers/RecordingSoundService.h"
 #include "app/MainForm.h"
+#include "helpers/RecordingSoundService.h"
 #include "support/Orvel.h"
 
 #include <QAccessible>

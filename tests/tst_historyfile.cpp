@@ -1,3 +1,4 @@
+#include "helpers/SpecialFiles.h"
 #include "helpers/TestFiles.h"
 #include "helpers/TestSkip.h"
 #include "platform/FileError.h"
@@ -7,11 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -43,6 +43,39 @@ QStringList Entries(int Count, int First = 0)
     return Lines;
 }
 
+// The head of a large history: Lines, then padding lines up to where a line made of Cut is cut
+// by the end of the head, then more padding up to Size bytes. Head gives the lines a bounded
+// reader keeps.
+QByteArray LargeHistory(TTextEncoding Encoding, const QStringList &Lines, const QString &Cut,
+                        int CutInto, qint64 Size, QStringList &Head)
+{
+    const auto Encode = [Encoding](const QString &Text) {
+        return EncodeText(Text, Encoding).sliced(EncodeText(QString(), Encoding).size());
+    };
+    QByteArray Bytes = EncodeText(QString(), Encoding);
+    Head = Lines;
+    for (const QString &Line : Lines)
+        Bytes += Encode(Line + "\r\n");
+    const QString Padding(40, u'#');
+    const qint64 CutAt = HistoryHeadSize - CutInto;
+    while (Bytes.size() + Encode(Padding + "\r\n").size() * 2 <= CutAt) {
+        Bytes += Encode(Padding + "\r\n");
+        Head << Padding;
+    }
+    // One line that ends the padding exactly where the cut line begins.
+    const qint64 Unit = Encode("#").size();
+    const QString Last((CutAt - Bytes.size()) / Unit - 2, u'#');
+    Bytes += Encode(Last + "\r\n");
+    Head << Last;
+    if (Bytes.size() != CutAt)
+        return QByteArray();
+    Bytes += Encode(Cut);
+    const QByteArray More = Encode(Padding + "\r\n").repeated(1000);
+    while (Bytes.size() < Size)
+        Bytes += More;
+    return Bytes;
+}
+
 // Runs a command as root would; false when this machine doesn't allow it.
 bool Run(const QString &Program, const QStringList &Arguments)
 {
@@ -69,10 +102,15 @@ private slots:
     void EncodesUtf16WithMarkAndCrLf();
     void SaveKeepsTheFourteenNewest();
     void RoundTripKeepsEveryLine();
-    void MissingFileIsAnEmptyHistory();
-    void WhatIsNoHistoryFileIsAnError_data();
-    void WhatIsNoHistoryFileIsAnError();
+    void NoFileIsAnEmptyHistory_data();
+    void NoFileIsAnEmptyHistory();
+    void WhatCantBeReadIsAnError_data();
+    void WhatCantBeReadIsAnError();
+    void LargeFileKeepsItsNewestLines_data();
+    void LargeFileKeepsItsNewestLines();
     void LongLineLoads();
+    void WritesInPlaceWhereOnlyTheFileIsWritable_data();
+    void WritesInPlaceWhereOnlyTheFileIsWritable();
     void FailedSaveLeavesTheOldFileWhole_data();
     void FailedSaveLeavesTheOldFileWhole();
 
@@ -108,7 +146,7 @@ void THistoryFileTest::Decodes_data()
         << QByteArray("\xFE\xFF") + Utf16BE("2024/03/05 21:55\n2024/03/04 07:00\n") << Two;
     QTest::newRow("UTF-8 mark, CR")
         << QByteArray("\xEF\xBB\xBF") + "2024/03/05 21:55\r2024/03/04 07:00" << Two;
-    QTest::newRow("no mark: the locale's UTF-8")
+    QTest::newRow("no mark: UTF-8, Qt's system encoding here")
         << QString("2024/03/05 21:55\n終了\n").toUtf8() << QStringList{"2024/03/05 21:55", "終了"};
     QTest::newRow("mixed breaks, blank lines kept")
         << QByteArray("a\r\n\r\nb\rc\n\nd") << QStringList{"a", "", "b", "c", "", "d"};
@@ -136,10 +174,14 @@ void THistoryFileTest::BadBytesNeverFail_data()
     QTest::addColumn<QByteArray>("Bytes");
     QTest::addColumn<QStringList>("Lines");
     const QString Bad(QChar::ReplacementCharacter);
+    // Half a code unit is no character: dropped, not kept as U+FFFD from then on.
     QTest::newRow("odd UTF-16 length") << QByteArray("\xFF\xFE"
                                                      "a\0b",
                                                      5)
-                                       << QStringList{"a" + Bad};
+                                       << QStringList{"a"};
+    QTest::newRow("stray byte after the last line")
+        << QByteArray("\xFE\xFF") + Utf16BE("2024/03/05 21:55\r\n") + "\n"
+        << QStringList{"2024/03/05 21:55"};
     // Lone surrogates are kept as they are, so that a rewrite gives the same bytes back.
     QTest::newRow("lone high surrogate") << QByteArray("\xFF\xFE"
                                                        "\x3D\xD8"
@@ -196,44 +238,99 @@ void THistoryFileTest::RoundTripKeepsEveryLine()
     QCOMPARE(LoadHistoryFile(Path()), Lines);
 }
 
-void THistoryFileTest::MissingFileIsAnEmptyHistory()
-{
-    QCOMPARE(LoadHistoryFile(Path()), QStringList{});
-    QVERIFY(!QFile::exists(Path()));
-}
-
-void THistoryFileTest::WhatIsNoHistoryFileIsAnError_data()
+void THistoryFileTest::NoFileIsAnEmptyHistory_data()
 {
     QTest::addColumn<QString>("Kind");
-    QTest::newRow("folder") << "folder";
-    QTest::newRow("pipe") << "pipe";
-    QTest::newRow("far too large") << "large";
-    QTest::newRow("link to a device") << "device";
+    QTest::newRow("no file") << "none";
+    QTest::newRow("a folder of that name") << "folder";
+    QTest::newRow("a link to a folder") << "folder link";
+    QTest::newRow("a dangling link") << "dangling";
 }
 
-void THistoryFileTest::WhatIsNoHistoryFileIsAnError()
+void THistoryFileTest::NoFileIsAnEmptyHistory()
 {
     QFETCH(QString, Kind);
-    QByteArray Large;
-    if (Kind == "folder") {
+    if (Kind == "folder")
         QVERIFY(QDir().mkdir(Path()));
-    } else if (Kind == "pipe") {
-        QCOMPARE(mkfifo(QFile::encodeName(Path()).constData(), 0600), 0);
-    } else if (Kind == "large") {
-        Large = QByteArray(MaxHistoryFileSize + 1, 'x');
-        WriteFile(Path(), Large);
-    } else {
+    else if (Kind == "folder link")
+        QVERIFY(QFile::link(MDir->path(), Path()));
+    else if (Kind == "dangling")
+        QVERIFY(QFile::link(MDir->filePath("absent"), Path()));
+    QCOMPARE(LoadHistoryFile(Path()), QStringList{});
+}
+
+void THistoryFileTest::WhatCantBeReadIsAnError_data()
+{
+    QTest::addColumn<QString>("Kind");
+    QTest::newRow("pipe") << "pipe";
+    QTest::newRow("link to a device") << "device";
+    QTest::newRow("no permission") << "permission";
+}
+
+void THistoryFileTest::WhatCantBeReadIsAnError()
+{
+    QFETCH(QString, Kind);
+    if (!HaveSpecialFiles)
+        QSKIP("no named pipes or file owners here");
+    if (Kind == "pipe") {
+        QVERIFY(MakePipe(Path()));
+    } else if (Kind == "device") {
         QVERIFY(QFile::link("/dev/zero", Path()));
+    } else {
+        WriteFile(Path(), EncodeHistory(Entries(3)));
+        QVERIFY(QFile::setPermissions(Path(), QFile::WriteOwner));
     }
+    const auto User = ActAsUser(MDir->path());
     // An error to report, never a hang or an endless read.
     QVERIFY_THROWS_EXCEPTION(TFileError, LoadHistoryFile(Path()));
-    if (!Large.isEmpty())
-        QCOMPARE(ReadFile(Path()), Large);
+}
+
+void THistoryFileTest::LargeFileKeepsItsNewestLines_data()
+{
+    QTest::addColumn<int>("Encoding");
+    QTest::addColumn<QString>("Cut");
+    QTest::addColumn<int>("CutInto");
+    QTest::addColumn<qint64>("Size");
+    QTest::addColumn<bool>("CutLineKept");
+    const qint64 MB = 1024 * 1024;
+    QTest::newRow("50 MB") << int(enUtf16LE) << "2024/01/01 00:00\r\n" << 10 << 50 * MB << false;
+    QTest::newRow("UTF-16 cut inside a surrogate pair")
+        << int(enUtf16LE) << QString::fromUtf8("\xF0\x9F\x98\x80\r\n") << 2 << MB << false;
+    QTest::newRow("UTF-16 big-endian cut inside CR LF") << int(enUtf16BE) << "x\r\n"
+                                                        << 4 << MB << true;
+    QTest::newRow("UTF-8 cut inside a character") << int(enUtf8) << "終了\n" << 4 << MB << false;
+    QTest::newRow("no mark, cut right after a line") << int(enSystem) << "x\n" << 2 << MB << true;
+}
+
+void THistoryFileTest::LargeFileKeepsItsNewestLines()
+{
+    QFETCH(int, Encoding);
+    QFETCH(QString, Cut);
+    QFETCH(int, CutInto);
+    QFETCH(qint64, Size);
+    QFETCH(bool, CutLineKept);
+    QStringList Head;
+    const QByteArray Bytes =
+        LargeHistory(TTextEncoding(Encoding), Entries(14), Cut, CutInto, Size, Head);
+    QVERIFY(!Bytes.isEmpty());
+    if (CutLineKept)
+        Head << Cut.trimmed();
+    WriteFile(Path(), Bytes);
+
+    QStringList Lines = LoadHistoryFile(Path());
+    QCOMPARE(Lines, Head);
+    // What a reader of the whole file would have saved, byte for byte.
+    QStringList Unbounded = DecodeHistory(Bytes);
+    SaveHistoryFile(Path(), Unbounded);
+    const QByteArray Expected = ReadFile(Path());
+    SaveHistoryFile(Path(), Lines);
+    QCOMPARE(ReadFile(Path()), Expected);
+    QCOMPARE(Lines, Entries(14));
 }
 
 void THistoryFileTest::LongLineLoads()
 {
-    const QString Line(MaxHistoryFileSize / 2 - 2, u'7');
+    const QString Line(HistoryHeadSize / 2 - 2, u'7');
     WriteFile(Path(), QByteArray("\xFF\xFE") + Utf16LE(Line));
     const QStringList Lines = LoadHistoryFile(Path());
     QCOMPARE(Lines.size(), 1);
@@ -289,6 +386,40 @@ void THistoryFileTest::FailedSaveLeavesTheOldFileWhole()
     QStringList Left = QDir(Folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     Left.removeAll("filler");
     QCOMPARE(Left, Fault == "folder" ? QStringList{} : QStringList{HistoryFileName});
+}
+
+void THistoryFileTest::WritesInPlaceWhereOnlyTheFileIsWritable_data()
+{
+    QTest::addColumn<bool>("FileWritable");
+    QTest::newRow("writable file") << true;
+    QTest::newRow("read-only file") << false;
+}
+
+void THistoryFileTest::WritesInPlaceWhereOnlyTheFileIsWritable()
+{
+    QFETCH(bool, FileWritable);
+    if (!HaveSpecialFiles)
+        QSKIP("no file owners here");
+    const QString Folder = MDir->filePath("data");
+    QVERIFY(QDir().mkdir(Folder));
+    const QString File = Folder + '/' + HistoryFileName;
+    const QByteArray Old = EncodeHistory(Entries(3));
+    WriteFile(File, Old);
+    const auto Read = QFile::ReadOwner | QFile::ReadOther;
+    QVERIFY(QFile::setPermissions(File, FileWritable ? Read | QFile::WriteOther : Read));
+    QVERIFY(QFile::setPermissions(Folder, Read | QFile::ExeOwner | QFile::ExeOther));
+    const auto User = ActAsUser(MDir->path());
+
+    QStringList Lines = Entries(5, 10);
+    if (FileWritable) {
+        SaveHistoryFile(File, Lines);
+        QCOMPARE(ReadFile(File), EncodeHistory(Lines));
+    } else {
+        QVERIFY_THROWS_EXCEPTION(TFileError, SaveHistoryFile(File, Lines));
+        QCOMPARE(ReadFile(File), Old);
+    }
+    QCOMPARE(QDir(Folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{HistoryFileName});
 }
 
 QTEST_APPLESS_MAIN(THistoryFileTest)

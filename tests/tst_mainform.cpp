@@ -1,5 +1,6 @@
-#include "helpers/RecordingSoundService.h"
 #include "app/MainForm.h"
+#include "helpers/RecordingSoundService.h"
+#include "helpers/SpecialFiles.h"
 #include "platform/ErrorBox.h"
 #include "storage/HistoryFile.h"
 #include "storage/WindowSettings.h"
@@ -11,6 +12,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSessionManager>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -49,7 +52,10 @@ private slots:
     void HistoryKeepsThisRunsEntriesFirst();
     void UnreadableHistoryIsReportedAndTheWindowOpens();
     void UnwritableHistoryIsReportedAndTheWindowStays();
+    void AHistoryErrorSkipsTheSettings_data();
     void AHistoryErrorSkipsTheSettings();
+    void EndOfSessionSavesOnceAndEnds_data();
+    void EndOfSessionSavesOnceAndEnds();
 
 private:
     void CreateForm();
@@ -88,7 +94,8 @@ void TMainFormTest::cleanup()
     SetErrorBoxHook({});
     MErrors.clear();
     QDir Data(DataFolder);
-    for (const QString &Name : Data.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+    for (const QString &Name :
+         Data.entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot))
         QVERIFY(QFileInfo(Data.filePath(Name)).isDir()
                     ? QDir(Data.filePath(Name)).removeRecursively()
                     : Data.remove(Name));
@@ -364,7 +371,9 @@ void TMainFormTest::HistoryKeepsThisRunsEntriesFirst()
 
 void TMainFormTest::UnreadableHistoryIsReportedAndTheWindowOpens()
 {
-    QVERIFY(QDir().mkdir(HistoryPath()));
+    if (!HaveSpecialFiles)
+        QSKIP("no named pipes here");
+    QVERIFY(MakePipe(HistoryPath()));
     CreateForm();
     QCOMPARE(MErrors.size(), 1);
     QVERIFY2(MErrors.front().contains(HistoryFileName), qPrintable(MErrors.front()));
@@ -388,8 +397,19 @@ void TMainFormTest::UnwritableHistoryIsReportedAndTheWindowStays()
     QCOMPARE(LoadHistoryFile(HistoryPath()).size(), 1);
 }
 
+void TMainFormTest::AHistoryErrorSkipsTheSettings_data()
+{
+    QTest::addColumn<QString>("History");
+    QTest::addColumn<bool>("Error");
+    QTest::newRow("a folder is no history") << "folder" << false;
+    QTest::newRow("a huge file: its head") << "huge" << false;
+    QTest::newRow("a pipe can't be read") << "pipe" << true;
+}
+
 void TMainFormTest::AHistoryErrorSkipsTheSettings()
 {
+    QFETCH(QString, History);
+    QFETCH(bool, Error);
     const QString Settings = DataFolder + SettingsFileName;
     const QByteArray Stored =
         "[Window]\r\nTop=30\r\nLeft=40\r\nHeight=300\r\nWidth=500\r\nMAX=0\r\n";
@@ -402,18 +422,87 @@ void TMainFormTest::AHistoryErrorSkipsTheSettings()
     QCOMPARE(MForm->frameGeometry().topLeft(), QPoint(40, 30));
     MForm.reset();
 
-    // An unreadable history ends the creation step before the settings are applied...
-    QVERIFY(QDir().mkdir(HistoryPath()));
+    QStringList Newest;
+    for (int I = 0; I < MaxHistoryLines; ++I)
+        Newest << QStringLiteral("2024/02/%1 07:30").arg(28 - I);
+    if (History == "folder") {
+        QVERIFY(QDir().mkdir(HistoryPath()));
+    } else if (History == "pipe") {
+        if (!HaveSpecialFiles)
+            QSKIP("no named pipes here");
+        QVERIFY(MakePipe(HistoryPath()));
+    } else {
+        QFile Huge(HistoryPath());
+        QVERIFY(Huge.open(QIODevice::WriteOnly));
+        Huge.write(EncodeHistory(Newest) +
+                   EncodeHistory({QString(1000, u'#')}).sliced(2).repeated(10000));
+    }
+    // An unreadable history ends the creation step before the settings are applied; what is
+    // no history, or more than one, does not.
     CreateForm();
-    QCOMPARE(MErrors.size(), 1);
-    QVERIFY(MForm->frameGeometry().topLeft() != QPoint(40, 30));
+    QCOMPARE(MErrors.size(), Error ? 1 : 0);
+    QCOMPARE(MForm->frameGeometry().topLeft() == QPoint(40, 30), !Error);
+    MErrors.clear();
+    if (History == "huge") {
+        QVERIFY(MForm->ListBox->count() > MaxHistoryLines);
+        QCOMPARE(MForm->ListBox->item(0)->text(), Newest.first());
+        QVERIFY(MForm->close());
+        QCOMPARE(LoadHistoryFile(HistoryPath()), Newest);
+    }
+    if (History == "folder") {
+        // Writing onto the folder fails, and that ends the close before the settings are
+        // written.
+        MForm->move(100, 50);
+        QVERIFY(!MForm->close());
+        QCOMPARE(MErrors.size(), 1);
+        MErrors.clear();
+        QVERIFY(File.open(QIODevice::ReadOnly));
+        QCOMPARE(File.readAll(), Stored);
+    }
+}
 
-    // ...and an unwritable one ends the close before they are written.
-    MForm->move(100, 50);
-    QVERIFY(!MForm->close());
-    QCOMPARE(MErrors.size(), 2);
-    QVERIFY(File.open(QIODevice::ReadOnly));
-    QCOMPARE(File.readAll(), Stored);
+void TMainFormTest::EndOfSessionSavesOnceAndEnds_data()
+{
+    QTest::addColumn<bool>("Writable");
+    QTest::newRow("saved") << true;
+    QTest::newRow("the history can't be written") << false;
+}
+
+void TMainFormTest::EndOfSessionSavesOnceAndEnds()
+{
+    QFETCH(bool, Writable);
+    const QString Settings = DataFolder + SettingsFileName;
+    CompleteRunAt(Morning);
+    if (!Writable) {
+        QVERIFY(QDir().mkdir(HistoryPath()));
+        // Told on stderr: no box may hold up the end of the session.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(HistoryFileName));
+    }
+    // What Qt emits as the session ends; on Windows for WM_QUERYENDSESSION.
+    auto *Manager = qApp->findChild<QSessionManager *>();
+    QVERIFY(Manager);
+    QTimer::singleShot(0, qApp, [Manager] { emit qApp->commitDataRequest(*Manager); });
+    QTimer Stuck;
+    connect(&Stuck, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    Stuck.start(60000);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(MErrors.isEmpty());
+
+    const QString Entry = TRegionalFormat::FromSystemLocale().FormatDateTime(Morning);
+    if (Writable) {
+        QCOMPARE(LoadHistoryFile(HistoryPath()), QStringList{Entry});
+        QVERIFY(QFile::exists(Settings));
+    } else {
+        // As at close, a failed history save ends the saving.
+        QVERIFY(!QFile::exists(Settings));
+        QVERIFY(QDir().rmdir(HistoryPath()));
+    }
+
+    // Once: neither a second request nor the close that ends the program saves again.
+    CompleteRunAt(Morning.addSecs(900));
+    emit qApp->commitDataRequest(*Manager);
+    QVERIFY(MForm->close());
+    QCOMPARE(LoadHistoryFile(HistoryPath()), Writable ? QStringList{Entry} : QStringList{});
 }
 
 QTEST_MAIN(TMainFormTest)

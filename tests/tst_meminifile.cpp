@@ -1,7 +1,10 @@
+#include "helpers/SpecialFiles.h"
 #include "helpers/TestFiles.h"
 #include "platform/FileError.h"
+#include "platform/FileTooLargeError.h"
 #include "platform/MemIniFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -26,6 +29,10 @@ private slots:
     void ReadInteger();
     void ReadBool_data();
     void ReadBool();
+    void LargeFileIsReadAndRewrittenWhole();
+    void NoFileIsAnEmptySet_data();
+    void NoFileIsAnEmptySet();
+    void UnreadableFileThrows_data();
     void UnreadableFileThrows();
 
 private:
@@ -256,14 +263,62 @@ void TMemIniFileTest::ReadBool()
     QCOMPARE(TMemIniFile(Path()).ReadBool("Window", "Max", Default), Expected);
 }
 
+void TMemIniFileTest::LargeFileIsReadAndRewrittenWhole()
+{
+    // Megabytes of what others keep in the file: read, and kept through a rewrite.
+    QByteArray Others = "[Others]\r\n";
+    for (int I = 0; Others.size() < 3 * 1024 * 1024; ++I)
+        Others += "Key" + QByteArray::number(I) + "=" + QByteArray(60, 'v') + "\r\n";
+    WriteFile(Others + "[Window]\r\nTop=1\r\n");
+    TMemIniFile Ini(Path());
+    QCOMPARE(Ini.ReadInteger("Window", "Top", -1), 1);
+    Ini.WriteInteger("Window", "Top", 2);
+    Ini.UpdateFile();
+    QCOMPARE(FileBytes(), Others + "[Window]\r\nTop=2\r\n");
+}
+
+void TMemIniFileTest::NoFileIsAnEmptySet_data()
+{
+    QTest::addColumn<QString>("Kind");
+    QTest::newRow("no file") << "none";
+    QTest::newRow("a folder of that name") << "folder";
+}
+
+void TMemIniFileTest::NoFileIsAnEmptySet()
+{
+    QFETCH(QString, Kind);
+    if (Kind == "folder")
+        QVERIFY(QDir().mkdir(Path()));
+    TMemIniFile Ini(Path());
+    QCOMPARE(Ini.ReadString("Window", "Top", "none"), "none");
+    // Written onto a folder, it fails as any file that can't be written.
+    Ini.WriteInteger("Window", "Top", 7);
+    if (Kind == "folder")
+        QVERIFY_THROWS_EXCEPTION(TFileError, Ini.UpdateFile());
+}
+
+void TMemIniFileTest::UnreadableFileThrows_data()
+{
+    QTest::addColumn<QString>("Kind");
+    QTest::newRow("pipe") << "pipe";
+    QTest::newRow("absurdly large") << "large";
+}
+
 void TMemIniFileTest::UnreadableFileThrows()
 {
-    // A folder where the file should be: an error to report, not an empty set of values.
-    QVERIFY(QDir().mkdir(Path()));
-    QVERIFY_THROWS_EXCEPTION(TFileError, TMemIniFile{Path()});
-    QDir().rmdir(Path());
-    WriteFile(QByteArray(MaxIniFileSize + 1, 'x'));
-    QVERIFY_THROWS_EXCEPTION(TFileError, TMemIniFile{Path()});
+    QFETCH(QString, Kind);
+    if (Kind == "pipe") {
+        if (!HaveSpecialFiles)
+            QSKIP("no named pipes here");
+        QVERIFY(MakePipe(Path()));
+        QVERIFY_THROWS_EXCEPTION(TFileError, TMemIniFile{Path()});
+    } else {
+        QFile File(Path());
+        QVERIFY(File.open(QIODevice::WriteOnly));
+        QVERIFY(File.resize(MaxIniFileSize + 1));
+        File.close();
+        QVERIFY_THROWS_EXCEPTION(TFileTooLargeError, TMemIniFile{Path()});
+    }
 }
 
 QTEST_APPLESS_MAIN(TMemIniFileTest)

@@ -1,5 +1,6 @@
 #include "support/Orvel.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +17,7 @@ private slots:
     void init();
     void DriveReadiness_data();
     void DriveReadiness();
+    void SafeFileExistsNeedsAReadyDriveAndAFile_data();
     void SafeFileExistsNeedsAReadyDriveAndAFile();
 #ifdef Q_OS_WIN
     void AskingADriveLeavesTheErrorModeAsItWas();
@@ -74,20 +76,35 @@ void TOrvelTest::DriveReadiness()
         QCOMPARE(DriveIsReady(Path.front()), Ready);
 }
 
+void TOrvelTest::SafeFileExistsNeedsAReadyDriveAndAFile_data()
+{
+    QTest::addColumn<QString>("Name");
+    QTest::addColumn<bool>("Exists");
+    QTest::newRow("file") << "present" << true;
+    QTest::newRow("absent") << "absent" << false;
+    QTest::newRow("empty path") << "" << false;
+    // A relative name starts with a letter, read as a drive that is not ready.
+    QTest::newRow("relative") << "tst_orvel" << false;
+    // Symbolic links are followed.
+    QTest::newRow("link to the file") << "link" << true;
+    QTest::newRow("dangling link") << "dangling" << false;
+    // A folder is no file.
+    QTest::newRow("folder") << "folder" << false;
+    QTest::newRow("link to the folder") << "folder link" << false;
+}
+
 void TOrvelTest::SafeFileExistsNeedsAReadyDriveAndAFile()
 {
+    QFETCH(QString, Name);
+    QFETCH(bool, Exists);
     const QString File = MHome->filePath("present");
     QVERIFY(QFile(File).open(QIODevice::WriteOnly));
-    QVERIFY(SafeFileExists(File));
-    QVERIFY(!SafeFileExists(MHome->filePath("absent")));
-    QVERIFY(!SafeFileExists(QString()));
-    // A relative name starts with a letter, read as a drive that is not ready.
-    QVERIFY(!SafeFileExists(QStringLiteral("tst_orvel")));
-    // Symbolic links are followed.
     QVERIFY(QFile::link(File, MHome->filePath("link")));
-    QVERIFY(SafeFileExists(MHome->filePath("link")));
     QVERIFY(QFile::link(MHome->filePath("absent"), MHome->filePath("dangling")));
-    QVERIFY(!SafeFileExists(MHome->filePath("dangling")));
+    QVERIFY(QDir().mkdir(MHome->filePath("folder")));
+    QVERIFY(QFile::link(MHome->filePath("folder"), MHome->filePath("folder link")));
+    const QString Path = Name.isEmpty() || Name == "tst_orvel" ? Name : MHome->filePath(Name);
+    QCOMPARE(SafeFileExists(Path), Exists);
 }
 
 #ifdef Q_OS_WIN

@@ -2,8 +2,8 @@
 // object exists, so the test runs itself once per factor as a child that lays out the window,
 // grabs it and writes what it measured; the test proper compares the two.
 
-#include "helpers/RecordingSoundService.h"
 #include "app/MainForm.h"
+#include "helpers/RecordingSoundService.h"
 #include "support/Orvel.h"
 
 #include <QApplication>

@@ -1,16 +1,21 @@
 #include "app/MainForm.h"
 #include "helpers/RecordingSoundService.h"
+#include "helpers/SpecialFiles.h"
 #include "helpers/TestFiles.h"
 #include "helpers/TestSkip.h"
 #include "platform/ErrorBox.h"
 #include "platform/FileError.h"
+#include "platform/MemIniFile.h"
 #include "storage/WindowSettings.h"
 #include "support/Orvel.h"
 #include "support/OrvelWindow.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,6 +44,7 @@ private slots:
     void RoundTrip_data();
     void RoundTrip();
     void MaximisedAtCloseWritesOnlyMax();
+    void MinimisedAtCloseWritesOnlyMaxZero_data();
     void MinimisedAtCloseWritesOnlyMaxZero();
     void NothingStoredLeavesThePlacementToTheWindowSystem_data();
     void NothingStoredLeavesThePlacementToTheWindowSystem();
@@ -48,6 +54,8 @@ private slots:
     void BoundsOnAMonitorThatIsGone();
     void AbsurdValuesLeaveAUsableWindow_data();
     void AbsurdValuesLeaveAUsableWindow();
+    void LargeFileNeverHoldsTheWindowOpen_data();
+    void LargeFileNeverHoldsTheWindowOpen();
     void UnreadableFileIsReportedAndTheWindowOpens();
     void FailedSaveKeepsTheOldFileAndTheWindowOpen();
 
@@ -155,13 +163,23 @@ void TWindowSettingsTest::MaximisedAtCloseWritesOnlyMax()
     QTRY_COMPARE(Form->frameGeometry(), QRect(1400, 100, 900, 500));
 }
 
+void TWindowSettingsTest::MinimisedAtCloseWritesOnlyMaxZero_data()
+{
+    QTest::addColumn<QByteArray>("Max");
+    QTest::newRow("from the normal state") << QByteArray("0");
+    // Qt keeps the maximised flag under the minimised one.
+    QTest::newRow("from the maximised state") << QByteArray("1");
+}
+
 void TWindowSettingsTest::MinimisedAtCloseWritesOnlyMaxZero()
 {
+    QFETCH(QByteArray, Max);
     const QByteArray Normal = "[Window]\r\nTop=100\r\nLeft=1400\r\nHeight=500\r\nWidth=900\r\n";
-    WriteSettings(Normal + "MAX=1\r\n");
+    WriteSettings(Normal + "MAX=" + Max + "\r\n");
     auto Form = OpenForm();
-    QVERIFY(Form->isMaximized());
-    Form->setWindowState(Qt::WindowMinimized);
+    QCOMPARE(Form->isMaximized(), Max == "1");
+    Form->setWindowState(Form->windowState() | Qt::WindowMinimized);
+    QVERIFY(Form->isMinimized());
     QVERIFY(Form->close());
     QCOMPARE(SettingsBytes(), Normal + "MAX=0\r\n");
 
@@ -176,6 +194,8 @@ void TWindowSettingsTest::NothingStoredLeavesThePlacementToTheWindowSystem_data(
     QTest::newRow("no file") << QByteArray();
     QTest::newRow("only MAX=0") << QByteArray("[Window]\r\nMAX=0\r\n");
     QTest::newRow("another section") << QByteArray("[Other]\r\nTop=5\r\nLeft=5\r\n");
+    // A folder is no file: nothing to report.
+    QTest::newRow("a folder of that name") << QByteArray("folder");
     QTest::newRow("values that are no numbers")
         << QByteArray("[Window]\r\nTop=abc\r\nLeft=\r\nHeight=1.5\r\nWidth=x\r\n");
 }
@@ -183,8 +203,11 @@ void TWindowSettingsTest::NothingStoredLeavesThePlacementToTheWindowSystem_data(
 void TWindowSettingsTest::NothingStoredLeavesThePlacementToTheWindowSystem()
 {
     QFETCH(QByteArray, File);
-    if (!File.isNull())
+    if (File == "folder")
+        QVERIFY(QDir().mkdir(SettingsPath()));
+    else if (!File.isNull())
         WriteSettings(File);
+    const auto RemoveFolder = qScopeGuard([this] { QDir().rmdir(SettingsPath()); });
     TMainForm Form(MSound);
     QVERIFY(!Form.testAttribute(Qt::WA_Moved));
     QVERIFY(!Form.testAttribute(Qt::WA_Resized) || Form.size() == QSize(1392, 469));
@@ -276,12 +299,54 @@ void TWindowSettingsTest::AbsurdValuesLeaveAUsableWindow()
     QTRY_COMPARE(Form->frameGeometry(), Frame);
 }
 
+void TWindowSettingsTest::LargeFileNeverHoldsTheWindowOpen_data()
+{
+    QTest::addColumn<qint64>("Size");
+    QTest::addColumn<bool>("Read");
+    QTest::newRow("megabytes: read and kept") << qint64(3 * 1024 * 1024) << true;
+    QTest::newRow("absurd: not read, left alone") << MaxIniFileSize + 1 << false;
+}
+
+void TWindowSettingsTest::LargeFileNeverHoldsTheWindowOpen()
+{
+    QFETCH(qint64, Size);
+    QFETCH(bool, Read);
+    const QByteArray Window = "[Window]\r\nTop=100\r\nLeft=1400\r\nHeight=500\r\nWidth=900\r\n";
+    QByteArray Others = "[Others]\r\n";
+    while (Others.size() < Size - Window.size())
+        Others += "Key=" + QByteArray(60, 'v') + "\r\n";
+    const QByteArray Old = Others + Window;
+    QVERIFY(Old.size() >= Size);
+    WriteSettings(Old);
+
+    auto Form = OpenForm();
+    if (Read) {
+        QTRY_COMPARE(Form->frameGeometry(), QRect(1400, 100, 900, 500));
+        SetWindowBounds(Form.get(), 1500, 200, 800, 400);
+        QTRY_COMPARE(Form->frameGeometry(), QRect(1500, 200, 800, 400));
+    } else {
+        // Reported as the window opens, which it does where the window system puts it.
+        QCOMPARE(MErrors.size(), 1);
+        QVERIFY(MErrors.first().contains(SettingsFileName));
+        MErrors.clear();
+        QVERIFY(!Form->testAttribute(Qt::WA_Moved));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(SettingsFileName));
+    }
+    QVERIFY(Form->close());
+    QCOMPARE(SettingsBytes(),
+             Read ? Others + "[Window]\r\nTop=200\r\nLeft=1500\r\nHeight=400\r\nWidth=800\r\n"
+                             "MAX=0\r\n"
+                  : Old);
+}
+
 void TWindowSettingsTest::UnreadableFileIsReportedAndTheWindowOpens()
 {
-    // A folder where the file should be.
-    QVERIFY(QDir().mkdir(SettingsPath()));
+    // A pipe where the file should be.
+    if (!HaveSpecialFiles)
+        QSKIP("no named pipes here");
+    QVERIFY(MakePipe(SettingsPath()));
     auto Form = OpenForm();
-    QDir().rmdir(SettingsPath());
+    QFile::remove(SettingsPath());
     QCOMPARE(MErrors.size(), 1);
     QVERIFY(MErrors.first().contains(SettingsFileName));
     MErrors.clear();

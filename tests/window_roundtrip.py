@@ -3,7 +3,7 @@
 
 Runs Palmora under Xvfb and openbox: moves and sizes the window through the window system,
 closes it as the user would, opens it again and compares the frame pixel for pixel; then the
-same through maximising, minimising and a stored position on a monitor that is gone.
+same through maximising, minimising (also from the maximised state) and a stored position on a monitor that is gone.
 
   window_roundtrip.py PALMORA
 Exits 77 (skipped) where Xvfb or openbox is missing.
@@ -29,8 +29,10 @@ class Failure(Exception):
     pass
 
 
-def wait_for(what, probe, seconds=3.0):
-    """Polls probe until it returns something true; fails naming what did not happen."""
+def wait_for(what, probe, seconds=30.0):
+    """Polls probe until it returns something true; fails naming what did not happen. The
+    deadlines are generous: a sanitized build on a busy machine is slow, and a poll ends as soon
+    as its condition holds."""
     deadline = time.monotonic() + seconds
     while True:
         value = probe()
@@ -89,14 +91,14 @@ class Session:
         self.app = subprocess.Popen([self.palmora], env=self.env, stdout=self.log,
                                     stderr=subprocess.STDOUT)
         self.processes.append(self.app)
-        self.wid = xwindow.find_window(self.disp, TITLE, 10)
+        self.wid = xwindow.find_window(self.disp, TITLE, 60)
         if self.wid is None:
             raise Failure("the window did not appear")
 
     def close(self):
         xwindow.request_close(self.disp, self.wid)
         try:
-            status = self.app.wait(10)
+            status = self.app.wait(60)
         except subprocess.TimeoutExpired:
             raise Failure("the program did not end when its window was closed")
         if status != 0:
@@ -181,6 +183,19 @@ def check(session):
     session.expect_frame(left, "after closing minimised")
     if session.maximized():
         raise Failure("opened maximised after closing minimised")
+    # Minimised from the maximised state: still only MAX=0.
+    xwindow.request_maximize(session.disp, session.wid, True)
+    wait_for("the window to maximise", session.maximized)
+    xwindow.request_minimize(session.disp, session.wid)
+    wait_for("the window to minimise", lambda: "_NET_WM_STATE_HIDDEN" in session.state())
+    session.close()
+    if session.settings() != settings_text(left, 0):
+        raise Failure(f"minimised from maximised, stored {session.settings()!r}")
+
+    session.open()
+    session.expect_frame(left, "after closing minimised from maximised")
+    if session.maximized():
+        raise Failure("opened maximised after closing minimised from maximised")
     session.close()
 
     # Stored on a monitor right of this one that is gone: centred, the same outer size.

@@ -1,12 +1,17 @@
 #!/usr/bin/python3
 """A whole run of the real program, sped up twenty times by libfaketime, then a restart:
 the screen at chosen moments, the history line and window bounds it writes and keeps, the
-caption's date. No audio server runs: the program must run the same, silently.
+caption's date. No audio server runs: the program must run the same, silently. Then the same
+run, faster, ended by SIGTERM, SIGHUP and SIGINT instead of a close: both files are saved as
+at a close, and the program ends with 0.
 
 usage: e2e_run.py PALMORA_BINARY
 """
 import datetime
+import functools
+import os
 import re
+import signal
 import sys
 import time
 
@@ -15,8 +20,9 @@ from palmora_e2e import (CREAM, SKY_BLUE, Home, Palmora, XServer, bounding_box, 
 
 BINARY = sys.argv[1]
 SPEED = 20
-# The run ends after midnight: the caption keeps the date of start-up.
-START = datetime.datetime(2024, 3, 5, 23, 55, 0)
+# The run ends after midnight: the caption keeps the date of start-up. Ten minutes of the
+# program's time (30 s) are left for a slow start on a busy machine before the date changes.
+START = datetime.datetime(2024, 3, 5, 23, 50, 0)
 GLYPH = 113  # the big font's pixel size: one full-width character
 
 
@@ -33,6 +39,16 @@ def band_is_empty(xserver, wid, form):
         {SKY_BLUE[0]}, {SKY_BLUE[1]}, {SKY_BLUE[2]})
 
 
+def wait_painted(app, seconds=60):
+    """Waits until the window shows its time band: on a busy machine the first paint may come
+    well after the window is mapped."""
+    x, y, _, _ = app.form.label_time
+    deadline = time.monotonic() + seconds
+    while app.grab((x + 2, y + 2, 1, 1)).pixel(0, 0) != SKY_BLUE:
+        check(time.monotonic() < deadline, f"the window was not painted within {seconds} s")
+        time.sleep(0.05)
+
+
 def whole_run_and_restart():
     home = Home("run")
     xserver = XServer(home)
@@ -41,7 +57,7 @@ def whole_run_and_restart():
     form = app.form
     check(app.title() == "Palmora 2024/03/05", f"title at start-up: {app.title()!r}")
 
-    time.sleep(0.3)
+    wait_painted(app)
     shots = {"idle": app.grab()}
     clicked = app.click_button()
 
@@ -69,6 +85,9 @@ def whole_run_and_restart():
     bounds = app.geometry()
     app.close()
     app.expect_clean_exit()
+    # Without an audio server the program says so once, and nothing else.
+    check(app.output() == "No audio device: the prompts stay silent.\n",
+          f"the program's output: {app.output()!r}")
     for name, image in shots.items():
         home.keep(f"{name}.png", image.png())
 
@@ -141,7 +160,7 @@ def whole_run_and_restart():
     again.wait_window()
     check(again.title() == "Palmora 2024/03/06", f"title after restart: {again.title()!r}")
     check(again.geometry() == bounds, f"reopened at {again.geometry()}, closed at {bounds}")
-    time.sleep(0.3)
+    wait_painted(again)
     restarted = again.grab()
     home.keep("restart.png", restarted.png())
     check(overlap(list_ink(restarted, again.form), history) > 0.99,
@@ -152,5 +171,39 @@ def whole_run_and_restart():
     check(home.read("Palmora.ini") == ini, "Palmora.ini changed over a restart")
 
 
+def ended_by(number):
+    """A completed run, then the signal: saved as at a close, ended with 0."""
+    home = Home(f"end-{signal.Signals(number).name}")
+    xserver = XServer(home)
+    app = Palmora(BINARY, home, xserver, faketime=f"@{START:%Y-%m-%d %H:%M:%S} x100")
+    app.wait_window()
+    wait_painted(app)
+    app.click_button()
+    # The run's line in the list shows that it has completed, however busy the machine.
+    deadline = time.monotonic() + 120
+    while not list_ink(app.grab(), app.form):
+        check(time.monotonic() < deadline and app.alive(), "the run did not complete")
+        time.sleep(0.05)
+    bounds = app.geometry()
+    os.kill(app.pid(), number)
+    app.expect_clean_exit()
+    data = home.read("DayTime.log")
+    check(data is not None and re.fullmatch(rb"\xff\xfe(?:[^\r]\0)+\r\0\n\0", data),
+          f"DayTime.log holds {data!r}")
+    x, y, w, h = bounds
+    ini = f"[Window]\r\nTop={y}\r\nLeft={x}\r\nHeight={h}\r\nWidth={w}\r\nMAX=0\r\n".encode()
+    check(home.read("Palmora.ini") == ini, f"Palmora.ini holds {home.read('Palmora.ini')!r}")
+    log(f"{signal.Signals(number).name}: {data[2:].decode('utf-16-le').strip()} and {bounds} saved")
+
+
+def checks():
+    ends = []
+    for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        check_one = functools.partial(ended_by, number)
+        check_one.__name__ = f"ended_by_{signal.Signals(number).name}"
+        ends.append(check_one)
+    return [whole_run_and_restart] + ends
+
+
 if __name__ == "__main__":
-    sys.exit(main([whole_run_and_restart]))
+    sys.exit(main(checks()))

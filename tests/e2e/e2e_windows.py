@@ -31,6 +31,9 @@ class WineHome(Home):
         started = time.monotonic()
         subprocess.run(["wineboot", "-i"], env=env, check=True, capture_output=True)
         subprocess.run(["wineserver", "-w"], env=env, check=True)
+        # Made just now: without this, the first program would update it again (10-15 s).
+        with open(os.path.join(self.prefix, ".update-timestamp"), "w") as f:
+            f.write("disable\n")
         log(f"Wine prefix made in {time.monotonic() - started:.1f} s")
         users = [u for u in glob.glob(os.path.join(self.prefix, "drive_c", "users", "*"))
                  if os.path.basename(u) != "Public"]

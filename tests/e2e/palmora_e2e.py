@@ -341,8 +341,11 @@ class Palmora:
         self.log_path = os.path.join(home.root, f"palmora-{time.monotonic_ns()}.log")
         self.log_file = open(self.log_path, "wb")
         self.started = time.monotonic()
+        self.faketime = bool(faketime)
+        # The signals that ask a program to end as a user's shell leaves them, whatever this
+        # script was started with.
         self.process = subprocess.Popen(command, env=run_env, stdout=self.log_file,
-                                        stderr=subprocess.STDOUT)
+                                        stderr=subprocess.STDOUT, preexec_fn=_default_signals)
         at_exit(self.kill)
         self.wid = None
         self.form = None
@@ -356,6 +359,20 @@ class Palmora:
         self.log_file.flush()
         with open(self.log_path, "rb") as f:
             return f.read().decode("utf-8", "replace")
+
+    def pid(self):
+        """The program's own process id: faketime runs it as its child."""
+        if not self.faketime:
+            return self.process.pid
+        for entry in os.listdir("/proc"):
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    # The name in parentheses may hold spaces; the parent follows the state.
+                    if int(f.read().rsplit(")", 1)[1].split()[1]) == self.process.pid:
+                        return int(entry)
+            except (OSError, ValueError, IndexError):
+                continue
+        raise CheckFailed("the program under faketime is not running")
 
     def alive(self):
         return self.process.poll() is None
@@ -391,6 +408,11 @@ class Palmora:
     def expect_clean_exit(self, seconds=20):
         code = self.wait_exit(seconds)
         check(code == 0, f"Palmora ended with {code}; its output:\n{self.output()}")
+
+
+def _default_signals():
+    for number in (signal.SIGHUP, signal.SIGINT, signal.SIGTERM):
+        signal.signal(number, signal.SIG_DFL)
 
 
 def utf16_history(lines):

@@ -10,6 +10,8 @@ export WINEPREFIX="$PREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
 wineboot -i >/dev/null 2>&1
 wineserver -w
+# Made just now: without this, the first program started would update it again (10-15 s).
+echo disable >"$PREFIX/.update-timestamp"
 ln -sfn "$PREFIX/no-such-folder" "$PREFIX/dosdevices/q:"
 touch "$PREFIX/.palmora-ready"
 echo "Wine prefix ready: $PREFIX"
