@@ -1,10 +1,14 @@
+#include "app/CarriedFonts.h"
 #include "app/MainForm.h"
-#include "platform/QtSoundService.h"
 #include "support/Orvel.h"
 
+#ifdef PALMORA_QT_SOUND
+#include "platform/DeferredSoundService.h"
+#endif
+
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
-#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -16,16 +20,30 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(ApplicationTitle);
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(PALMORA_APP_ID));
+    // The small sizes a title bar or task switcher shows, named with their sizes so that none
+    // is read before it is wanted; larger ones come from the installed icon theme.
     QIcon Icon;
-    for (const int Size : {16, 32, 48, 256})
-        Icon.addFile(QStringLiteral(":/icons/palmora-%1.png").arg(Size));
+    for (const int Size : {16, 32, 48})
+        Icon.addFile(QStringLiteral(":/icons/palmora-%1.png").arg(Size), QSize(Size, Size));
     QApplication::setWindowIcon(Icon);
 
-    TQtSoundService Sound;
+    // Every text in the carried face, message boxes too.
+    LoadCarriedFonts();
+    QFont Font = QApplication::font();
+    Font.setFamilies({CarriedFontFamily});
+    QApplication::setFont(Font);
+
+#ifdef PALMORA_QT_SOUND
+    // Installed beside the program while built; under lib/ once installed.
+    const QString ProgramFolder = QCoreApplication::applicationDirPath();
+    TDeferredSoundService Sound(
+        QStringLiteral(PALMORA_SOUND_PLUGIN),
+        {QDir(ProgramFolder).filePath(QStringLiteral(PALMORA_PLUGIN_RELATIVE_DIR)), ProgramFolder});
+#endif
     TMainForm MainForm(Sound);
     MainForm.show();
-    // The clips are decoded from the event loop, after the window has been shown; QSoundEffect
-    // decodes on its own threads, so the first paint does not wait for them.
-    QTimer::singleShot(0, &Sound, &TQtSoundService::Preload);
+#ifdef PALMORA_QT_SOUND
+    Sound.LoadAfterFirstPaint(MainForm.windowHandle());
+#endif
     return Application.exec();
 }
