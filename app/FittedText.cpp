@@ -1,6 +1,6 @@
 #include "app/FittedText.h"
 
-#include <QFontMetricsF>
+#include <QPainterPath>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -28,13 +28,15 @@ QFont SizedFont(const QFont &Design, int PixelSize)
 
 TBlock MeasureBlock(const QStringList &Lines, const QFont &Font)
 {
-    const QFontMetricsF Metrics(Font);
     const qreal Em = Font.pixelSize();
     TBlock Block;
     Block.Margin = std::max(2.0, Em * MarginEm);
     for (qsizetype I = 0; I < Lines.size(); ++I) {
         // An empty line still takes its place.
-        QRectF Ink = Lines[I].isEmpty() ? QRectF() : Metrics.tightBoundingRect(Lines[I]);
+        // The outlines themselves: the metrics' tight box runs wide on some strings.
+        QPainterPath Outline;
+        Outline.addText(0, 0, Font, Lines[I]);
+        const QRectF Ink = Outline.boundingRect();
         Block.LineInk.append(Ink);
         if (!Ink.isEmpty())
             Block.Ink |= Ink.translated(0, I * Em * LineAdvanceEm);
