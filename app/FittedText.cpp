@@ -60,19 +60,23 @@ TFittedText FitText(const QString &Text, const QFont &Design, const QRectF &Box,
     const int DesignSize = Design.pixelSize();
     const int Floor = std::min(ReadableFloor, DesignSize);
 
-    // The first size, counting down from the design's, that fits; the sizes fit ever better.
-    const auto Sizes = std::views::iota(Floor, DesignSize + 1) | std::views::reverse;
-    const auto Found = std::ranges::partition_point(Sizes, [&](int Size) {
-        return !Fits(MeasureBlock(Fitted.Lines, SizedFont(Design, Size)), Box.size());
-    });
-    Fitted.Whole = Found != Sizes.end();
-    Fitted.Font = SizedFont(Design, Fitted.Whole ? *Found : Floor);
+    // Most texts fit at the design size: measured once, no other size is made.
+    TBlock Block = MeasureBlock(Fitted.Lines, Design);
+    Fitted.Font = Design;
+    if (!Fits(Block, Box.size())) {
+        // The first size, counting down from the design's, that fits; smaller ones fit too.
+        const auto Sizes = std::views::iota(Floor, DesignSize) | std::views::reverse;
+        const auto Found = std::ranges::partition_point(Sizes, [&](int Size) {
+            return !Fits(MeasureBlock(Fitted.Lines, SizedFont(Design, Size)), Box.size());
+        });
+        Fitted.Whole = Found != Sizes.end();
+        Fitted.Font = SizedFont(Design, Fitted.Whole ? *Found : Floor);
+        Block = MeasureBlock(Fitted.Lines, Fitted.Font);
+    }
 
-    const TBlock Block = MeasureBlock(Fitted.Lines, Fitted.Font);
     const qreal Em = Fitted.Font.pixelSize();
-    const qreal Top = Alignment & Qt::AlignVCenter
-                          ? Box.center().y() - Block.Ink.height() / 2
-                          : Box.top() + Block.Margin;
+    const qreal Top = Alignment & Qt::AlignVCenter ? Box.center().y() - Block.Ink.height() / 2
+                                                   : Box.top() + Block.Margin;
     const qreal FirstBaseline = Top - Block.Ink.top();
     for (qsizetype I = 0; I < Fitted.Lines.size(); ++I) {
         const QRectF &Ink = Block.LineInk[I];

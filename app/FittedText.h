@@ -15,7 +15,7 @@ struct TFittedText
     QFont Font;
     QStringList Lines;
     QList<QPointF> Baselines;
-    QRectF Ink; // where the glyphs are expected to reach
+    QRectF Ink;        // where the glyphs are expected to reach
     bool Whole = true; // false when even the floor size does not fit
 };
 

@@ -24,8 +24,8 @@ void TFittedTextLabel::paintEvent(QPaintEvent *Event)
     const TFittedText Text = Fitted();
     QPainter Painter(this);
     Painter.setFont(Text.Font);
-    Painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                   foregroundRole()));
+    Painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
     for (qsizetype I = 0; I < Text.Lines.size(); ++I)
         Painter.drawText(Text.Baselines[I], Text.Lines[I]);
 }

@@ -1,5 +1,6 @@
 #include "app/CarriedFonts.h"
 #include "app/MainForm.h"
+#include "platform/AfterFirstPaint.h"
 #include "support/Orvel.h"
 
 #ifdef PALMORA_QT_SOUND
@@ -20,13 +21,6 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(ApplicationTitle);
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(PALMORA_APP_ID));
-    // The small sizes a title bar or task switcher shows, named with their sizes so that none
-    // is read before it is wanted; larger ones come from the installed icon theme.
-    QIcon Icon;
-    for (const int Size : {16, 32, 48})
-        Icon.addFile(QStringLiteral(":/icons/palmora-%1.png").arg(Size), QSize(Size, Size));
-    QApplication::setWindowIcon(Icon);
-
     // Every text in the carried face, message boxes too.
     LoadCarriedFonts();
     QFont Font = QApplication::font();
@@ -45,5 +39,13 @@ int main(int argc, char *argv[])
 #ifdef PALMORA_QT_SOUND
     Sound.LoadAfterFirstPaint(MainForm.windowHandle());
 #endif
+    // The icon only once the window is painted: reading it wakes the image format plugins. The
+    // small sizes a title bar or task switcher shows; larger ones come from the icon theme.
+    RunAfterFirstPaint(MainForm.windowHandle(), 0, &MainForm, [] {
+        QIcon Icon;
+        for (const int Size : {16, 32, 48})
+            Icon.addFile(QStringLiteral(":/icons/palmora-%1.png").arg(Size), QSize(Size, Size));
+        QApplication::setWindowIcon(Icon);
+    });
     return Application.exec();
 }

@@ -1,20 +1,30 @@
 #include "platform/DeferredSoundService.h"
 
+#include "platform/AfterFirstPaint.h"
 #include "platform/SoundServicePlugin.h"
 
 #include <QDir>
-#include <QEvent>
 #include <QPluginLoader>
 #include <QTimer>
-#include <QWindow>
 
 TDeferredSoundService::TDeferredSoundService(const QString &PluginName, const QStringList &Folders,
                                              QObject *Parent)
     : QObject(Parent), MPluginName(PluginName), MFolders(Folders)
-{}
+{
+    MLoadTimer.setSingleShot(true);
+    connect(&MLoadTimer, &QTimer::timeout, this, &TDeferredSoundService::Load);
+}
 
 // The backend goes first, while the plugin that made it is still loaded.
 TDeferredSoundService::~TDeferredSoundService() = default;
+
+namespace {
+
+// After the first paint the window still has to reach the screen: the X server draws it while
+// the program is idle, and the loader's relocations would compete with it for the processor.
+constexpr int LoadDelay = 200; // milliseconds
+
+} // namespace
 
 void TDeferredSoundService::PlayResource(const QString &Name)
 {
@@ -24,43 +34,25 @@ void TDeferredSoundService::PlayResource(const QString &Name)
         return;
     }
     MPending.append(Name);
-    // Wanted now: no reason left to wait for the window.
-    ScheduleLoad();
+    // Wanted now: no reason left to wait.
+    ScheduleLoad(0);
 }
 
 void TDeferredSoundService::LoadAfterFirstPaint(QWindow *Window)
 {
-    if (MLoaded || !Window)
-        return;
-    if (Window->isExposed())
-        ScheduleLoad();
-    else
-        Window->installEventFilter(this);
+    RunAfterFirstPaint(Window, LoadDelay, this, [this] { ScheduleLoad(0); });
 }
 
-bool TDeferredSoundService::eventFilter(QObject *Watched, QEvent *Event)
+void TDeferredSoundService::ScheduleLoad(int Delay)
 {
-    // A widget window paints while it handles its expose event; the load waits until after.
-    if (Event->type() == QEvent::Expose) {
-        auto *Window = qobject_cast<QWindow *>(Watched);
-        if (Window && Window->isExposed()) {
-            Window->removeEventFilter(this);
-            ScheduleLoad();
-        }
-    }
-    return QObject::eventFilter(Watched, Event);
-}
-
-void TDeferredSoundService::ScheduleLoad()
-{
-    if (MLoaded || MLoadScheduled)
+    if (MLoaded || (MLoadTimer.isActive() && MLoadTimer.remainingTime() <= Delay))
         return;
-    MLoadScheduled = true;
-    QTimer::singleShot(0, this, &TDeferredSoundService::Load);
+    MLoadTimer.start(Delay);
 }
 
 void TDeferredSoundService::Load()
 {
+    MLoadTimer.stop();
     if (MLoaded)
         return;
     MLoaded = true;

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 
@@ -11,7 +12,8 @@ class QWindow;
 
 // Stands in for a sound service kept in a plugin, loaded once the window is on screen: the
 // backend's libraries and its sound server connection cost the start-up as much as the window
-// itself. Clips asked for before then are kept and played, in order, once it is there.
+// itself. A clip asked for before then loads it at once, and is kept and played, in order
+// with any other, once it is there.
 class TDeferredSoundService : public QObject, public TSoundService
 {
     Q_OBJECT
@@ -24,7 +26,7 @@ public:
 
     void PlayResource(const QString &Name) override;
 
-    // Loads the plugin as soon as Window has been painted for the first time.
+    // Loads the plugin a moment after Window has been painted for the first time.
     void LoadAfterFirstPaint(QWindow *Window);
     // Loads the plugin now, if it is not loaded yet, and plays what was kept.
     void Load();
@@ -33,16 +35,13 @@ public:
     TSoundService *Backend() const { return MBackend.get(); }
     bool IsLoaded() const { return MLoaded; }
 
-protected:
-    bool eventFilter(QObject *Watched, QEvent *Event) override;
-
 private:
-    void ScheduleLoad();
+    void ScheduleLoad(int Delay);
 
     QString MPluginName;
     QStringList MFolders;
     std::unique_ptr<TSoundService> MBackend;
     QStringList MPending;
+    QTimer MLoadTimer;
     bool MLoaded = false;
-    bool MLoadScheduled = false;
 };

@@ -4,7 +4,7 @@
 
 std::unique_ptr<TSoundService> TQtSoundPlugin::CreateSoundService()
 {
-    auto Service = std::make_unique<TQtSoundService>();
-    Service->Preload();
-    return Service;
+    // Each clip is decoded when it is first played: a few milliseconds late once, rather than
+    // megabytes of decoders and buffers for every start of the program.
+    return std::make_unique<TQtSoundService>();
 }

@@ -16,8 +16,6 @@ public:
     explicit TQtSoundService(QObject *Parent = nullptr);
 
     void PlayResource(const QString &Name) override;
-    // Decodes every clip ahead of its first use; call once the window is on screen.
-    void Preload();
 
     static QString ResourcePath(const QString &Name);
 

@@ -84,10 +84,10 @@ void TFittedTextTest::TextIsReducedJustEnough_data()
     QTest::addColumn<QRectF>("Box");
     QTest::addColumn<Qt::Alignment>("Alignment");
     QTest::addColumn<bool>("DesignSize");
-    QTest::newRow("one line, design box") << "まずは右：1回目" << StepBox
-                                          << Qt::Alignment(Qt::AlignRight) << true;
-    QTest::newRow("two lines, design box") << "次は右：1回目\r\n休憩" << StepBox
-                                           << Qt::Alignment(Qt::AlignRight) << false;
+    QTest::newRow("one line, design box")
+        << "まずは右：1回目" << StepBox << Qt::Alignment(Qt::AlignRight) << true;
+    QTest::newRow("two lines, design box")
+        << "次は右：1回目\r\n休憩" << StepBox << Qt::Alignment(Qt::AlignRight) << false;
     QTest::newRow("two lines, larger box") << "次は左：1回目\r\n休憩" << QRectF(0, 0, 1550, 499)
                                            << Qt::Alignment(Qt::AlignLeft) << true;
     QTest::newRow("too wide") << "お疲れ様でした" << QRectF(10, 20, 500, 208)
@@ -130,8 +130,8 @@ void TFittedTextTest::TextIsReducedJustEnough()
 
 void TFittedTextTest::LinesFollowAtOneEm()
 {
-    const TFittedText Fitted = FitText(QStringLiteral("次は右：1回目\r\n休憩"), BigFont(),
-                                       StepBox, Qt::AlignRight);
+    const TFittedText Fitted =
+        FitText(QStringLiteral("次は右：1回目\r\n休憩"), BigFont(), StepBox, Qt::AlignRight);
     QCOMPARE(Fitted.Lines, (QStringList{QStringLiteral("次は右：1回目"), QStringLiteral("休憩")}));
     QCOMPARE(Fitted.Baselines.size(), 2);
     QCOMPARE(Fitted.Baselines[1].y() - Fitted.Baselines[0].y(), Fitted.Font.pixelSize());

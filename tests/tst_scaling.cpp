@@ -144,7 +144,8 @@ TInk ScanInk(const QImage &Shot, const QRect &Area, int Contrast)
             Ink.Bands.append({Y, Y});
     }
     if (Right >= 0)
-        Ink.Box = QRect(QPoint(Left, Ink.Bands.first().first), QPoint(Right, Ink.Bands.last().second));
+        Ink.Box =
+            QRect(QPoint(Left, Ink.Bands.first().first), QPoint(Right, Ink.Bands.last().second));
     return Ink;
 }
 
@@ -343,8 +344,10 @@ QProcessEnvironment TScalingTest::ChildEnvironment(int Factor) const
 
 QJsonObject TScalingTest::RunThrough(const TTextRun &Run)
 {
-    const QString Dir = MWork.filePath(
-        QStringLiteral("texts-%1x%2-%3").arg(Run.Size.width()).arg(Run.Size.height()).arg(Run.Factor));
+    const QString Dir = MWork.filePath(QStringLiteral("texts-%1x%2-%3")
+                                           .arg(Run.Size.width())
+                                           .arg(Run.Size.height())
+                                           .arg(Run.Factor));
     QDir().mkpath(Dir);
     QProcess Child;
     Child.setProcessEnvironment(ChildEnvironment(Run.Factor));
@@ -515,8 +518,8 @@ void TScalingTest::EveryTextShowsWhole()
     QFETCH(int, Factor);
     QFETCH(QSize, Size);
     QFETCH(QJsonObject, Entry);
-    const QString Text =
-        Entry[QStringLiteral("Text")].toString().replace(QStringLiteral("\r\n"), QStringLiteral(" / "));
+    const QString Text = Entry[QStringLiteral("Text")].toString().replace(QStringLiteral("\r\n"),
+                                                                          QStringLiteral(" / "));
     const QRect Shot = RectFromJson(Entry[QStringLiteral("Shot")]);
     const QRect Ink = RectFromJson(Entry[QStringLiteral("Ink")]);
     const int Inset = Entry[QStringLiteral("Inset")].toInt();

@@ -4,10 +4,10 @@
 #include <QFile>
 #include <QLibrary>
 #include <QSignalSpy>
-#include <QWindow>
 #include <QSoundEffect>
 #include <QTest>
 #include <QUrl>
+#include <QWindow>
 
 class TSoundServiceTest : public QObject
 {
