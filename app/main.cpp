@@ -5,6 +5,8 @@
 
 #ifdef PALMORA_QT_SOUND
 #include "platform/DeferredSoundService.h"
+#else
+#error "no sound service for this system: add one behind TSoundService"
 #endif
 
 #include <QApplication>
@@ -28,7 +30,8 @@ int main(int argc, char *argv[])
     QApplication::setFont(Font);
 
 #ifdef PALMORA_QT_SOUND
-    // Installed beside the program while built; under lib/ once installed.
+    // The plugin is in a private folder under lib/ once installed, beside the program in the
+    // build tree.
     const QString ProgramFolder = QCoreApplication::applicationDirPath();
     TDeferredSoundService Sound(
         QStringLiteral(PALMORA_SOUND_PLUGIN),
