@@ -33,6 +33,13 @@ def band_is_empty(xserver, wid, form):
         {SKY_BLUE[0]}, {SKY_BLUE[1]}, {SKY_BLUE[2]})
 
 
+def second_line_shows(xserver, wid, form):
+    """True when something dark is drawn where only a second line of the step text goes."""
+    x, y, w, h = form.label_count
+    strip = xserver.grab(wid, (x + w - 250, y + h * 5 // 8, 240, h // 4)).data
+    return min(strip[0::4]) < 100 and min(strip[2::4]) < 100
+
+
 def whole_run_and_restart():
     home = Home("run")
     xserver = XServer(home)
@@ -51,7 +58,12 @@ def whole_run_and_restart():
 
     at(60)  # step 1: right, set 1
     shots["step1"] = app.grab()
-    at(127)  # step 2: the next set and a rest, on two lines
+    # Step 2 (125 to 130 s, a quarter of a second here) shows the next set and a rest on two
+    # lines: caught by its second line, a slow build may show it late.
+    at(124)
+    deadline = clicked + 140 / SPEED + 2
+    while time.monotonic() < deadline and not second_line_shows(xserver, app.wid, form):
+        time.sleep(0.005)
     shots["step2"] = app.grab()
     at(245)  # step 5: left, set 1
     shots["step5"] = app.grab()
