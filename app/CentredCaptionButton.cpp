@@ -1,5 +1,7 @@
 #include "app/CentredCaptionButton.h"
 
+#include "app/FittedText.h"
+
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -17,12 +19,15 @@ void TCentredCaptionButton::paintEvent(QPaintEvent *Event)
     Option.text.clear();
     Painter.drawControl(QStyle::CE_PushButton, Option);
 
-    const QRectF Ink = QFontMetricsF(font()).tightBoundingRect(Caption);
-    QPointF Origin = QRectF(rect()).center() - Ink.center();
+    const QRect Box = style()->subElementRect(QStyle::SE_PushButtonContents, &Option, this);
+    const TFittedText Text = FitText(Caption, font(), Box, Qt::AlignCenter);
+    QPointF Shift;
     if (isDown() || isChecked())
-        Origin += QPointF(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &Option, this),
-                          style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &Option, this));
+        Shift = QPointF(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &Option, this),
+                        style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &Option, this));
+    Painter.setFont(Text.Font);
     Painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    Painter.drawText(Origin, Caption);
+    for (qsizetype I = 0; I < Text.Lines.size(); ++I)
+        Painter.drawText(Text.Baselines[I] + Shift, Text.Lines[I]);
 }

@@ -1,6 +1,8 @@
 #include "app/MainForm.h"
 
+#include "app/CarriedFonts.h"
 #include "app/CentredCaptionButton.h"
+#include "app/FittedTextLabel.h"
 #include "app/FixedHeightDelegate.h"
 #include "app/SpokenText.h"
 #include "app/WorkoutStep.h"
@@ -52,9 +54,8 @@ const QColor SkyBlue(166, 202, 240);
 
 QFont MakeFont(int PixelSize, bool Bold)
 {
-    QFont Font;
-    // The design face where it is installed; Japanese glyphs come from the CJK face.
-    Font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Noto Sans CJK JP")});
+    // Only the carried face: asking for one the system lacks costs a search at start-up.
+    QFont Font(CarriedFontFamily);
     Font.setPixelSize(PixelSize);
     Font.setBold(Bold);
     return Font;
@@ -95,6 +96,7 @@ TMainForm::TMainForm(TSoundService &Sound, QWidget *Parent)
     : QWidget(Parent), MSound(Sound), MClock(&QDateTime::currentDateTime),
       MRegional(TRegionalFormat::FromSystemLocale())
 {
+    LoadCarriedFonts();
     CreateComponents();
     RunHandlerReportingErrors(this, [this] { FormCreate(); });
 }
@@ -114,19 +116,18 @@ void TMainForm::CreateComponents()
     Panel = new QWidget(this);
     Panel->setObjectName(QStringLiteral("Panel"));
 
-    LabelCount = new QLabel(Panel);
+    LabelCount = new TFittedTextLabel(Panel);
     LabelCount->setObjectName(QStringLiteral("LabelCount"));
     LabelCount->setFont(MakeFont(BigFontSize, true));
-    LabelCount->setWordWrap(true);
     LabelCount->setAlignment(Qt::AlignTop | Qt::AlignRight);
     // The text may be wider than a small window; it must never hold the window open.
     LabelCount->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     MakeOpaque(LabelCount, Cream, QPalette::ToolTipText);
 
-    LabelTime = new QLabel(Panel);
+    LabelTime = new TFittedTextLabel(Panel);
     LabelTime->setObjectName(QStringLiteral("LabelTime"));
     LabelTime->setFont(MakeFont(BigFontSize, true));
-    // Centred both ways: the CJK face's tall line box would push the digits out of the band.
+    // Centred both ways, on the digits themselves, as the button's caption.
     LabelTime->setAlignment(Qt::AlignCenter);
     LabelTime->setFixedHeight(TimeBandHeight);
     LabelTime->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);

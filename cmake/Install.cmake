@@ -15,8 +15,18 @@ if(WIN32)
     if(EXISTS "${PALMORA_QT_LICENSES}")
         install(DIRECTORY ${PALMORA_QT_LICENSES}/ DESTINATION licenses)
     endif()
+    install(FILES ${PROJECT_SOURCE_DIR}/resources/fonts/OFL.txt DESTINATION licenses/fonts)
 else()
     install(TARGETS palmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+if(PALMORA_QT_SOUND)
+    # A private folder: the plugin is Palmora's alone. The program finds it from its own place.
+    set(PALMORA_PLUGIN_DIR ${CMAKE_INSTALL_LIBDIR}/palmora)
+    install(TARGETS palmora_qtsound LIBRARY DESTINATION ${PALMORA_PLUGIN_DIR})
+    file(RELATIVE_PATH PALMORA_PLUGIN_RELATIVE_DIR /${CMAKE_INSTALL_BINDIR} /${PALMORA_PLUGIN_DIR})
+    target_compile_definitions(palmora PRIVATE
+        PALMORA_PLUGIN_RELATIVE_DIR="${PALMORA_PLUGIN_RELATIVE_DIR}")
 endif()
 
 if(UNIX AND NOT APPLE)
@@ -34,6 +44,8 @@ if(UNIX AND NOT APPLE)
     install(FILES ${PALMORA_ICON_DIR}/palmora.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${PALMORA_APP_ID}.svg)
+    # The carried faces' licence travels with them, in the form Debian wants.
+    install(FILES ${PALMORA_LINUX_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/palmora)
 endif()
 
 set(CPACK_PACKAGE_NAME palmora)
@@ -54,8 +66,7 @@ else()
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-# The libraries come from the binary itself; only what no binary names is listed by hand:
-# without a CJK face the Japanese texts show as boxes.
+# The libraries come from the program and its plugin themselves. It carries its own faces, so
+# it needs no font package.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-noto-cjk)
 include(CPack)

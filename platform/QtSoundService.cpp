@@ -1,6 +1,5 @@
 #include "platform/QtSoundService.h"
 
-#include <QDir>
 #include <QFile>
 #include <QSoundEffect>
 #include <QUrl>
@@ -41,16 +40,4 @@ void TQtSoundService::PlayResource(const QString &Name)
         Effect->stop();
         Effect->play();
     }
-}
-
-void TQtSoundService::PrepareClips()
-{
-    const QStringList Names = QDir(ResourceFolder).entryList(QDir::Files);
-    for (const QString &Name : Names)
-        FindEffect(ResourceFolder + Name);
-}
-
-std::unique_ptr<TSoundService> CreateSoundService()
-{
-    return std::make_unique<TQtSoundService>();
 }

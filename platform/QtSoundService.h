@@ -16,8 +16,6 @@ public:
     explicit TQtSoundService(QObject *Parent = nullptr);
 
     void PlayResource(const QString &Name) override;
-    // Decodes every clip on Qt's own threads.
-    void PrepareClips() override;
 
     static QString ResourcePath(const QString &Name);
 

@@ -47,6 +47,25 @@ for SIZE in 16 32 48 64 128 256; do
 done
 [ -f "$SHARE/icons/hicolor/scalable/apps/$APP_ID.svg" ] || fail "no scalable icon"
 
+# The carried faces' licence, and the sound plugin in the program's private folder, where the
+# installed program finds it (offscreen: the window is painted at once, the plugin comes next).
+grep -q "SIL OPEN FONT LICENSE Version 1.1" "$SHARE/doc/palmora/copyright" ||
+    fail "no font licence in the copyright file"
+PLUGIN="$ROOT/usr/lib/palmora/palmora_qtsound.so"
+[ -f "$PLUGIN" ] || fail "no sound plugin in /usr/lib/palmora"
+mkdir "$ROOT/data"
+XDG_DATA_HOME="$ROOT/data" "$ROOT/usr/bin/palmora" >"$ROOT/palmora.log" 2>&1 &
+PALMORA=$!
+for _ in $(seq 200); do
+    grep -q "$PLUGIN" "/proc/$PALMORA/maps" 2>/dev/null && break
+    sleep 0.1
+done
+LOADED=no
+grep -q "$PLUGIN" "/proc/$PALMORA/maps" 2>/dev/null && LOADED=yes
+kill "$PALMORA"
+wait "$PALMORA"
+[ "$LOADED" = yes ] || { cat "$ROOT/palmora.log"; fail "the installed program did not load its plugin"; }
+
 # A screenshot for the software centres, and a release entry for the version being built.
 /usr/bin/python3 - "$METAINFO" "$VERSION" <<'EOF' || fail "metainfo content"
 import sys
@@ -60,4 +79,4 @@ release = root.find("./releases/release")
 if release is None or release.get("version") != sys.argv[2]:
     sys.exit(f"newest release is not {sys.argv[2]}: bump the metainfo with the version")
 EOF
-echo "ok: installed tree in the standard places, desktop entry and metainfo valid"
+echo "ok: installed tree in the standard places, desktop entry and metainfo valid, plugin found"

@@ -1,8 +1,12 @@
 // The window at scale factors 1 and 2. The factor can only be chosen before the application
 // object exists, so the test runs itself once per factor as a child that lays out the window,
-// grabs it and writes what it measured; the test proper compares the two.
+// grabs it and writes what it measured; the test proper compares the two. More children take
+// the window through a whole run at the design size, a smaller and a larger one, and report
+// where every text they show put its ink.
 
+#include "app/FittedTextLabel.h"
 #include "app/MainForm.h"
+#include "app/WorkoutStep.h"
 #include "helpers/RecordingSoundService.h"
 #include "support/Orvel.h"
 
@@ -15,6 +19,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -81,6 +86,168 @@ int MeasureForm(int Argc, char **Argv, const QString &OutDir)
         return 4;
     return Form.grab().toImage().save(OutDir + QStringLiteral("/form.png")) ? 0 : 5;
 }
+
+// The most common colour along the edge of Area: the background of a text.
+QRgb FindBackground(const QImage &Shot, const QRect &Area)
+{
+    QHash<QRgb, int> Counts;
+    for (int X = Area.left(); X <= Area.right(); ++X) {
+        ++Counts[Shot.pixel(X, Area.top()) & RGB_MASK];
+        ++Counts[Shot.pixel(X, Area.bottom()) & RGB_MASK];
+    }
+    for (int Y = Area.top(); Y <= Area.bottom(); ++Y) {
+        ++Counts[Shot.pixel(Area.left(), Y) & RGB_MASK];
+        ++Counts[Shot.pixel(Area.right(), Y) & RGB_MASK];
+    }
+    QRgb Background = 0;
+    int Most = -1;
+    for (auto It = Counts.cbegin(); It != Counts.cend(); ++It)
+        if (It.value() > Most) {
+            Most = It.value();
+            Background = It.key();
+        }
+    return Background;
+}
+
+// The ink in Area, the pixels that differ by more than Contrast from its background: its
+// bounding box, and the bands of rows that hold ink, top to bottom. In Shot's pixels.
+struct TInk
+{
+    QRect Box;
+    QList<QPair<int, int>> Bands; // first and last row of each band
+};
+
+TInk ScanInk(const QImage &Shot, const QRect &Area, int Contrast)
+{
+    const QImage Image = Shot.convertToFormat(QImage::Format_RGB32);
+    const QRgb Background = FindBackground(Image, Area);
+    TInk Ink;
+    int Left = INT_MAX, Right = -1;
+    for (int Y = Area.top(); Y <= Area.bottom(); ++Y) {
+        const auto *Line = reinterpret_cast<const QRgb *>(Image.constScanLine(Y));
+        bool RowHasInk = false;
+        for (int X = Area.left(); X <= Area.right(); ++X) {
+            const QRgb Pixel = Line[X];
+            if (qAbs(qRed(Pixel) - qRed(Background)) + qAbs(qGreen(Pixel) - qGreen(Background)) +
+                    qAbs(qBlue(Pixel) - qBlue(Background)) >
+                Contrast) {
+                RowHasInk = true;
+                Left = qMin(Left, X);
+                Right = qMax(Right, X);
+            }
+        }
+        if (!RowHasInk)
+            continue;
+        if (!Ink.Bands.isEmpty() && Ink.Bands.last().second == Y - 1)
+            Ink.Bands.last().second = Y;
+        else
+            Ink.Bands.append({Y, Y});
+    }
+    if (Right >= 0)
+        Ink.Box =
+            QRect(QPoint(Left, Ink.Bands.first().first), QPoint(Right, Ink.Bands.last().second));
+    return Ink;
+}
+
+QStringList SplitLines(const QString &Text)
+{
+    return Text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+}
+
+// The child of the second kind: the window at Size, taken through a whole run; at every step
+// each text is grabbed and where its ink lies is written down.
+int RunThroughForm(int Argc, char **Argv, const QString &OutDir, QSize Size)
+{
+    QApplication Application(Argc, Argv);
+    if (!PrepareDataFolder(ApplicationTitle, false))
+        return 2;
+    TRecordingSoundService Sound;
+    TMainForm Form(Sound);
+    Form.show();
+    if (!QTest::qWaitForWindowExposed(&Form))
+        return 3;
+    Form.resize(Size);
+    if (!QTest::qWaitFor([&] { return Form.size() == Size; }))
+        return 4;
+    Form.ListBox->insertItem(0, HistoryLine);
+    QCoreApplication::sendPostedEvents();
+
+    QJsonArray Entries;
+    auto Record = [&](const QString &Step, const QString &Part, QWidget *Widget,
+                      const QString &Text, int FittedSize, const QRect &Area, int Inset,
+                      int Contrast) {
+        const QImage Shot = Widget->grab(Area).toImage();
+        const QRect Inner = Shot.rect().adjusted(Inset, Inset, -Inset, -Inset);
+        const TInk Ink = ScanInk(Shot, Inner, Contrast);
+        QJsonArray Bands;
+        for (const auto &Band : Ink.Bands)
+            Bands.append(QJsonArray{Band.first, Band.second});
+        QJsonObject Entry;
+        Entry[QStringLiteral("Step")] = Step;
+        Entry[QStringLiteral("Part")] = Part;
+        Entry[QStringLiteral("Text")] = Text;
+        Entry[QStringLiteral("Lines")] = int(SplitLines(Text).size());
+        Entry[QStringLiteral("FittedSize")] = FittedSize;
+        Entry[QStringLiteral("Shot")] = ToJson(Shot.rect());
+        Entry[QStringLiteral("Inset")] = Inset;
+        Entry[QStringLiteral("Ink")] = ToJson(Ink.Box);
+        Entry[QStringLiteral("Bands")] = Bands;
+        Entries.append(Entry);
+    };
+    auto FittedSize = [](QLabel *Label) {
+        return static_cast<TFittedTextLabel *>(Label)->Fitted().Font.pixelSize();
+    };
+    auto RecordStep = [&](const QString &Step) {
+        Record(Step, QStringLiteral("LabelCount"), Form.LabelCount, Form.LabelCount->text(),
+               FittedSize(Form.LabelCount), Form.LabelCount->rect(), 0, 192);
+        if (!Form.LabelTime->text().isEmpty())
+            Record(Step, QStringLiteral("LabelTime"), Form.LabelTime, Form.LabelTime->text(),
+                   FittedSize(Form.LabelTime), Form.LabelTime->rect(), 0, 192);
+        // The button's frame and shading are not ink.
+        const int Frame = qRound(4 * Form.devicePixelRatioF());
+        Record(Step, QStringLiteral("Button"), Form.Button, Form.Button->text(), 0,
+               Form.Button->rect(), Frame, 192);
+    };
+
+    RecordStep(QStringLiteral("idle"));
+    const QRect Item = Form.ListBox->visualItemRect(Form.ListBox->item(0));
+    Record(QStringLiteral("idle"), QStringLiteral("ListItem"), Form.ListBox->viewport(),
+           HistoryLine, 0, Item, 0, 96);
+    Form.ButtonClick();
+    RecordStep(QStringLiteral("step 0"));
+    for (int Mode = FirstStep + 1; Mode <= LastStep; ++Mode) {
+        while (Form.WorkoutMode() != Mode)
+            Form.TimerTimer();
+        RecordStep(QStringLiteral("step %1").arg(Mode));
+    }
+
+    QJsonObject Result;
+    Result[QStringLiteral("Ratio")] = Form.devicePixelRatioF();
+    Result[QStringLiteral("Form")] = ToJson(Form.rect());
+    Result[QStringLiteral("Entries")] = Entries;
+    QFile File(OutDir + QStringLiteral("/texts.json"));
+    if (!File.open(QIODevice::WriteOnly) || File.write(QJsonDocument(Result).toJson()) < 0)
+        return 5;
+    return 0;
+}
+
+// A window size the texts are checked at, and the factor.
+struct TTextRun
+{
+    QString Name;
+    int Factor;
+    QSize Size;
+};
+
+const TTextRun TextRuns[] = {
+    {QStringLiteral("design size"), 1, QSize(1392, 469)},
+    {QStringLiteral("design size"), 2, QSize(1392, 469)},
+    // Narrower than the longest step at its design size, lower than two lines of it.
+    {QStringLiteral("smaller"), 1, QSize(900, 380)},
+    {QStringLiteral("smaller"), 2, QSize(900, 380)},
+    {QStringLiteral("larger"), 1, QSize(1800, 760)},
+    {QStringLiteral("larger"), 2, QSize(1800, 760)},
+};
 
 struct TMeasured
 {
@@ -150,27 +317,62 @@ private slots:
     void FontsKeepTheirDesignSize();
     void TextsFitAndScale_data();
     void TextsFitAndScale();
+    void EveryTextShowsWhole_data();
+    void EveryTextShowsWhole();
 
 private:
     TMeasured Measure(int Factor);
+    QJsonObject RunThrough(const TTextRun &Run);
+    QProcessEnvironment ChildEnvironment(int Factor) const;
 
     QTemporaryDir MWork;
     TMeasured MOne;
     TMeasured MTwo;
+    QList<QJsonObject> MTextRuns; // as TextRuns
 };
 
-TMeasured TScalingTest::Measure(int Factor)
+QProcessEnvironment TScalingTest::ChildEnvironment(int Factor) const
 {
-    const QString Dir = MWork.filePath(QStringLiteral("scale-%1").arg(Factor));
-    QDir().mkpath(Dir);
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
     Environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
                        QStringLiteral("offscreen:configfile=") +
                            MWork.filePath(QStringLiteral("screens.json")));
     Environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(Factor));
     Environment.insert(QStringLiteral("XDG_DATA_HOME"), MWork.filePath(QStringLiteral("data")));
+    return Environment;
+}
+
+QJsonObject TScalingTest::RunThrough(const TTextRun &Run)
+{
+    const QString Dir = MWork.filePath(QStringLiteral("texts-%1x%2-%3")
+                                           .arg(Run.Size.width())
+                                           .arg(Run.Size.height())
+                                           .arg(Run.Factor));
+    QDir().mkpath(Dir);
     QProcess Child;
-    Child.setProcessEnvironment(Environment);
+    Child.setProcessEnvironment(ChildEnvironment(Run.Factor));
+    Child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    Child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--run-through"), Dir, QString::number(Run.Size.width()),
+                 QString::number(Run.Size.height())});
+    if (!Child.waitForFinished(90000) || Child.exitStatus() != QProcess::NormalExit ||
+        Child.exitCode() != 0) {
+        qWarning("the child for %s at factor %d failed: exit code %d", qPrintable(Run.Name),
+                 Run.Factor, Child.exitCode());
+        return {};
+    }
+    QFile File(Dir + QStringLiteral("/texts.json"));
+    if (!File.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(File.readAll()).object();
+}
+
+TMeasured TScalingTest::Measure(int Factor)
+{
+    const QString Dir = MWork.filePath(QStringLiteral("scale-%1").arg(Factor));
+    QDir().mkpath(Dir);
+    QProcess Child;
+    Child.setProcessEnvironment(ChildEnvironment(Factor));
     Child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     Child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--measure"), Dir});
     if (!Child.waitForFinished(60000) || Child.exitStatus() != QProcess::NormalExit ||
@@ -206,6 +408,10 @@ void TScalingTest::initTestCase()
     MTwo = Measure(2);
     QVERIFY(!MOne.Shot.isNull());
     QVERIFY(!MTwo.Shot.isNull());
+    for (const TTextRun &Run : TextRuns) {
+        MTextRuns.append(RunThrough(Run));
+        QVERIFY(!MTextRuns.last().isEmpty());
+    }
 }
 
 void TScalingTest::WindowGrowsWithTheFactor()
@@ -290,8 +496,67 @@ void TScalingTest::TextsFitAndScale()
     QVERIFY(qAbs(One.bottom() - Two.bottom()) <= Slack);
 }
 
+void TScalingTest::EveryTextShowsWhole_data()
+{
+    QTest::addColumn<int>("Factor");
+    QTest::addColumn<QSize>("Size");
+    QTest::addColumn<QJsonObject>("Entry");
+    for (qsizetype I = 0; I < MTextRuns.size(); ++I) {
+        const TTextRun &Run = TextRuns[I];
+        for (const QJsonValue Value : MTextRuns[I][QStringLiteral("Entries")].toArray()) {
+            const QJsonObject Entry = Value.toObject();
+            QTest::addRow("%s, factor %d, %s, %s", qPrintable(Run.Name), Run.Factor,
+                          qPrintable(Entry[QStringLiteral("Step")].toString()),
+                          qPrintable(Entry[QStringLiteral("Part")].toString()))
+                << Run.Factor << Run.Size << Entry;
+        }
+    }
+}
+
+void TScalingTest::EveryTextShowsWhole()
+{
+    QFETCH(int, Factor);
+    QFETCH(QSize, Size);
+    QFETCH(QJsonObject, Entry);
+    const QString Text = Entry[QStringLiteral("Text")].toString().replace(QStringLiteral("\r\n"),
+                                                                          QStringLiteral(" / "));
+    const QRect Shot = RectFromJson(Entry[QStringLiteral("Shot")]);
+    const QRect Ink = RectFromJson(Entry[QStringLiteral("Ink")]);
+    const int Inset = Entry[QStringLiteral("Inset")].toInt();
+    const QJsonArray Bands = Entry[QStringLiteral("Bands")].toArray();
+    QVERIFY2(!Ink.isEmpty(), qPrintable(Text + QStringLiteral(": no ink")));
+
+    // A cut line runs into the edge of its part; a whole one keeps clear of it.
+    const QRect Clear = Shot.adjusted(Inset + 1, Inset + 1, -Inset - 1, -Inset - 1);
+    QVERIFY2(Clear.contains(Ink), qPrintable(Text + QStringLiteral(": the ink touches the edge")));
+
+    // Every line a band of its own: lines that overlap run into one.
+    QCOMPARE(Bands.size(), Entry[QStringLiteral("Lines")].toInt());
+    int Tallest = 0;
+    for (const QJsonValue Band : Bands)
+        Tallest = qMax(Tallest, Band[1].toInt() - Band[0].toInt() + 1);
+    // Two lines of the same kind: neither may be a sliver of the other.
+    for (const QJsonValue Band : Bands)
+        QVERIFY2(Band[1].toInt() - Band[0].toInt() + 1 > Tallest * 2 / 3,
+                 qPrintable(Text + QStringLiteral(": a line is cut")));
+
+    // The design size wherever it fits: every one-line step at the design size and larger.
+    const int Fitted = Entry[QStringLiteral("FittedSize")].toInt();
+    if (Fitted > 0) {
+        QVERIFY(Fitted >= 27);
+        QVERIFY(Fitted <= 113);
+        if (Size.height() >= 469 && Size.width() >= 1392 &&
+            Entry[QStringLiteral("Lines")].toInt() == 1)
+            QCOMPARE(Fitted, 113);
+    }
+    Q_UNUSED(Factor);
+}
+
 int main(int argc, char *argv[])
 {
+    if (argc == 5 && qstrcmp(argv[1], "--run-through") == 0)
+        return RunThroughForm(argc, argv, QString::fromLocal8Bit(argv[2]),
+                              QSize(QByteArray(argv[3]).toInt(), QByteArray(argv[4]).toInt()));
     if (argc == 3 && qstrcmp(argv[1], "--measure") == 0)
         return MeasureForm(argc, argv, QString::fromLocal8Bit(argv[2]));
     QCoreApplication Application(argc, argv);

@@ -10,8 +10,3 @@ void TWindowsSoundService::PlayResource(const QString &Name)
     PlaySoundW(reinterpret_cast<LPCWSTR>(Name.utf16()), GetModuleHandleW(nullptr),
                SND_RESOURCE | SND_ASYNC | SND_NODEFAULT);
 }
-
-std::unique_ptr<TSoundService> CreateSoundService()
-{
-    return std::make_unique<TWindowsSoundService>();
-}

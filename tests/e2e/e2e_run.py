@@ -49,6 +49,13 @@ def wait_painted(app, seconds=60):
         time.sleep(0.05)
 
 
+def second_line_shows(xserver, wid, form):
+    """True when something dark is drawn where only a second line of the step text goes."""
+    x, y, w, h = form.label_count
+    strip = xserver.grab(wid, (x + w - 250, y + h * 5 // 8, 240, h // 4)).data
+    return min(strip[0::4]) < 100 and min(strip[2::4]) < 100
+
+
 def whole_run_and_restart():
     home = Home("run")
     xserver = XServer(home)
@@ -67,6 +74,13 @@ def whole_run_and_restart():
 
     at(60)  # step 1: right, set 1
     shots["step1"] = app.grab()
+    # Step 2 (125 to 130 s, a quarter of a second here) shows the next set and a rest on two
+    # lines: caught by its second line, a slow build may show it late.
+    at(124)
+    deadline = clicked + 140 / SPEED + 2
+    while time.monotonic() < deadline and not second_line_shows(xserver, app.wid, form):
+        time.sleep(0.005)
+    shots["step2"] = app.grab()
     at(245)  # step 5: left, set 1
     shots["step5"] = app.grab()
     # Steps 14 and 15 (665 to 667 s) empty the time band for one second each: 50 ms here.
@@ -105,6 +119,15 @@ def whole_run_and_restart():
     log(f"step 1 text against the idle text's tail: {overlap(ink['step1'], idle_tail):.3f}")
     check(overlap(ink["step1"], idle_tail) > 0.9, "step 1 does not show 右：1回目")
     check(len(idle_tail) < len(ink["idle"]), "the idle text has nothing before 右：1回目")
+
+    # Step 2 shows two whole lines at the right: two bands of ink, clear of the label's edges.
+    rows = sorted({y for _, y in ink["step2"]})
+    bands = sum(1 for i, y in enumerate(rows) if i == 0 or rows[i - 1] != y - 1)
+    label_height = form.label_count[3]
+    check(box["step2"] and bands == 2 and box["step2"][1] > 0 and
+          box["step2"][3] < label_height - 1 and box["step2"][2] > panel - 40,
+          f"step 2 not two whole lines at the right: {box['step2']}, {bands} bands")
+    check(len(rows) > label_height * 0.8, f"step 2's lines too small: {len(rows)} rows of ink")
 
     # Step 5 shows "左：1回目" at the left: the same "：1回目" as the idle text, moved.
     check(box["step5"] and box["step5"][0] < 40 and box["step5"][2] < panel * 0.6,

@@ -1,0 +1,94 @@
+#include "app/FittedText.h"
+
+#include <QPainterPath>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <ranges>
+
+namespace {
+
+// Clear space around the glyphs, in em: the antialiased edge and a little air.
+constexpr qreal MarginEm = 1.0 / 16;
+constexpr qreal LineAdvanceEm = 1.0;
+
+struct TBlock
+{
+    QList<QRectF> LineInk; // each line's glyphs, relative to its own baseline
+    QRectF Ink;            // all of them, relative to the first baseline
+    qreal Margin = 0;
+};
+
+QFont SizedFont(const QFont &Design, int PixelSize)
+{
+    QFont Font = Design;
+    Font.setPixelSize(PixelSize);
+    return Font;
+}
+
+TBlock MeasureBlock(const QStringList &Lines, const QFont &Font)
+{
+    const qreal Em = Font.pixelSize();
+    TBlock Block;
+    Block.Margin = std::max(2.0, Em * MarginEm);
+    for (qsizetype I = 0; I < Lines.size(); ++I) {
+        // An empty line still takes its place.
+        // The outlines themselves: the metrics' tight box runs wide on some strings.
+        QPainterPath Outline;
+        Outline.addText(0, 0, Font, Lines[I]);
+        const QRectF Ink = Outline.boundingRect();
+        Block.LineInk.append(Ink);
+        if (!Ink.isEmpty())
+            Block.Ink |= Ink.translated(0, I * Em * LineAdvanceEm);
+    }
+    return Block;
+}
+
+bool Fits(const TBlock &Block, const QSizeF &Room)
+{
+    return Block.Ink.width() + 2 * Block.Margin <= Room.width() &&
+           Block.Ink.height() + 2 * Block.Margin <= Room.height();
+}
+
+} // namespace
+
+TFittedText FitText(const QString &Text, const QFont &Design, const QRectF &Box,
+                    Qt::Alignment Alignment)
+{
+    TFittedText Fitted;
+    Fitted.Lines = Text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    const int DesignSize = Design.pixelSize();
+    const int Floor = std::min(ReadableFloor, DesignSize);
+
+    // Most texts fit at the design size: measured once, no other size is made.
+    TBlock Block = MeasureBlock(Fitted.Lines, Design);
+    Fitted.Font = Design;
+    if (!Fits(Block, Box.size())) {
+        // The first size, counting down from the design's, that fits; smaller ones fit too.
+        const auto Sizes = std::views::iota(Floor, DesignSize) | std::views::reverse;
+        const auto Found = std::ranges::partition_point(Sizes, [&](int Size) {
+            return !Fits(MeasureBlock(Fitted.Lines, SizedFont(Design, Size)), Box.size());
+        });
+        Fitted.Whole = Found != Sizes.end();
+        Fitted.Font = SizedFont(Design, Fitted.Whole ? *Found : Floor);
+        Block = MeasureBlock(Fitted.Lines, Fitted.Font);
+    }
+
+    const qreal Em = Fitted.Font.pixelSize();
+    const qreal Top = Alignment & Qt::AlignVCenter ? Box.center().y() - Block.Ink.height() / 2
+                                                   : Box.top() + Block.Margin;
+    const qreal FirstBaseline = Top - Block.Ink.top();
+    for (qsizetype I = 0; I < Fitted.Lines.size(); ++I) {
+        const QRectF &Ink = Block.LineInk[I];
+        qreal Left = Box.left() + Block.Margin;
+        if (Alignment & Qt::AlignRight)
+            Left = Box.right() - Block.Margin - Ink.width();
+        else if (Alignment & Qt::AlignHCenter)
+            Left = Box.center().x() - Ink.width() / 2;
+        const QPointF Baseline(Left - Ink.left(), FirstBaseline + I * Em * LineAdvanceEm);
+        Fitted.Baselines.append(Baseline);
+        if (!Ink.isEmpty())
+            Fitted.Ink |= Ink.translated(Baseline);
+    }
+    return Fitted;
+}

@@ -1,0 +1,31 @@
+#include "app/FittedTextLabel.h"
+
+#include <QPainter>
+
+TFittedTextLabel::TFittedTextLabel(QWidget *Parent) : QLabel(Parent) {}
+
+TFittedText TFittedTextLabel::Fitted() const
+{
+    const QRect Box = contentsRect();
+    if (MFittedText != text() || MFittedBox != Box || MFittedFont != font() ||
+        MFittedAlignment != alignment()) {
+        MFitted = FitText(text(), font(), Box, alignment());
+        MFittedText = text();
+        MFittedBox = Box;
+        MFittedFont = font();
+        MFittedAlignment = alignment();
+    }
+    return MFitted;
+}
+
+void TFittedTextLabel::paintEvent(QPaintEvent *Event)
+{
+    Q_UNUSED(Event);
+    const TFittedText Text = Fitted();
+    QPainter Painter(this);
+    Painter.setFont(Text.Font);
+    Painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+    for (qsizetype I = 0; I < Text.Lines.size(); ++I)
+        Painter.drawText(Text.Baselines[I], Text.Lines[I]);
+}
