@@ -146,8 +146,14 @@ void THistoryFileTest::Decodes_data()
         << QByteArray("\xFE\xFF") + Utf16BE("2024/03/05 21:55\n2024/03/04 07:00\n") << Two;
     QTest::newRow("UTF-8 mark, CR")
         << QByteArray("\xEF\xBB\xBF") + "2024/03/05 21:55\r2024/03/04 07:00" << Two;
+#ifdef Q_OS_WIN
+    // The system's ANSI code page: ASCII reads the same in every one of them.
+    QTest::newRow("no mark: the ANSI code page")
+        << QByteArray("2024/03/05 21:55\nend\n") << QStringList{"2024/03/05 21:55", "end"};
+#else
     QTest::newRow("no mark: UTF-8, Qt's system encoding here")
         << QString("2024/03/05 21:55\n終了\n").toUtf8() << QStringList{"2024/03/05 21:55", "終了"};
+#endif
     QTest::newRow("mixed breaks, blank lines kept")
         << QByteArray("a\r\n\r\nb\rc\n\nd") << QStringList{"a", "", "b", "c", "", "d"};
     QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
@@ -193,8 +199,10 @@ void THistoryFileTest::BadBytesNeverFail_data()
                                                       "\0y",
                                                       6)
                                         << QStringList{QChar(0xDE00) + QString("y")};
+#ifndef Q_OS_WIN // there the system's code page decides what a byte means
     QTest::newRow("invalid UTF-8")
         << QByteArray("a\xC3(b\xFF\n") << QStringList{"a" + Bad + "(b" + Bad};
+#endif
     QTest::newRow("NUL bytes") << QByteArray("a\0b\n", 4)
                                << QStringList{QString("a") + QChar(0) + "b"};
 }
@@ -243,8 +251,10 @@ void THistoryFileTest::NoFileIsAnEmptyHistory_data()
     QTest::addColumn<QString>("Kind");
     QTest::newRow("no file") << "none";
     QTest::newRow("a folder of that name") << "folder";
+#ifndef Q_OS_WIN // a link made on Windows is a shortcut: a file of its own
     QTest::newRow("a link to a folder") << "folder link";
     QTest::newRow("a dangling link") << "dangling";
+#endif
 }
 
 void THistoryFileTest::NoFileIsAnEmptyHistory()
@@ -353,6 +363,10 @@ void THistoryFileTest::FailedSaveLeavesTheOldFileWhole()
     const QString File = Folder + '/' + HistoryFileName;
     const QByteArray Old = EncodeHistory(Entries(3));
 
+#ifdef Q_OS_WIN
+    if (Fault != "folder")
+        QSKIP("no mounts on Windows");
+#endif
     if (Fault == "readonly") {
         WriteFile(File, Old);
         if (!Run("mount", {"--bind", Folder, Folder}))

@@ -85,12 +85,14 @@ void TOrvelTest::SafeFileExistsNeedsAReadyDriveAndAFile_data()
     QTest::newRow("empty path") << "" << false;
     // A relative name starts with a letter, read as a drive that is not ready.
     QTest::newRow("relative") << "tst_orvel" << false;
-    // Symbolic links are followed.
-    QTest::newRow("link to the file") << "link" << true;
-    QTest::newRow("dangling link") << "dangling" << false;
     // A folder is no file.
     QTest::newRow("folder") << "folder" << false;
+#ifndef Q_OS_WIN
+    // Symbolic links are followed. (A link made on Windows is a shortcut: a file of its own.)
+    QTest::newRow("link to the file") << "link" << true;
+    QTest::newRow("dangling link") << "dangling" << false;
     QTest::newRow("link to the folder") << "folder link" << false;
+#endif
 }
 
 void TOrvelTest::SafeFileExistsNeedsAReadyDriveAndAFile()

@@ -334,9 +334,10 @@ private:
 QProcessEnvironment TScalingTest::ChildEnvironment(int Factor) const
 {
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    // Named from the child's working folder: on Windows the colon of a drive letter would end
+    // the platform's option.
     Environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                       QStringLiteral("offscreen:configfile=") +
-                           MWork.filePath(QStringLiteral("screens.json")));
+                       QStringLiteral("offscreen:configfile=screens.json"));
     Environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(Factor));
     Environment.insert(QStringLiteral("XDG_DATA_HOME"), MWork.filePath(QStringLiteral("data")));
     return Environment;
@@ -351,6 +352,7 @@ QJsonObject TScalingTest::RunThrough(const TTextRun &Run)
     QDir().mkpath(Dir);
     QProcess Child;
     Child.setProcessEnvironment(ChildEnvironment(Run.Factor));
+    Child.setWorkingDirectory(MWork.path());
     Child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     Child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--run-through"), Dir, QString::number(Run.Size.width()),
@@ -373,6 +375,7 @@ TMeasured TScalingTest::Measure(int Factor)
     QDir().mkpath(Dir);
     QProcess Child;
     Child.setProcessEnvironment(ChildEnvironment(Factor));
+    Child.setWorkingDirectory(MWork.path());
     Child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     Child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--measure"), Dir});
     if (!Child.waitForFinished(60000) || Child.exitStatus() != QProcess::NormalExit ||

@@ -357,6 +357,9 @@ void TWindowSettingsTest::UnreadableFileIsReportedAndTheWindowOpens()
 void TWindowSettingsTest::FailedSaveKeepsTheOldFileAndTheWindowOpen()
 {
     // A tiny filesystem, filled up: the new file can't be written.
+#ifdef Q_OS_WIN
+    QSKIP("no mounts on Windows");
+#endif
     QTemporaryDir Mount;
     QVERIFY(Mount.isValid());
     if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", Mount.path()}) != 0)
