@@ -26,8 +26,17 @@ class WineHome(Home):
         need_tools("wine", "wineboot", "wineserver")
         super().__init__(name)
         self.prefix = os.path.join(self.root, "wine")
+        # The host's fonts hidden from Wine: the program must show its texts in its own faces.
+        self.fontconfig = os.path.join(self.root, "no-fonts.conf")
+        os.mkdir(os.path.join(self.root, "fc-cache"))
+        with open(self.fontconfig, "w") as f:
+            f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n'
+                    '<fontconfig><include ignore_missing="yes">/etc/fonts/conf.d</include>'
+                    f'<cachedir>{self.root}/fc-cache</cachedir></fontconfig>\n')
         env = self.env()
         env.pop("DISPLAY", None)
+        listed = subprocess.run(["fc-list"], env=env, capture_output=True, text=True).stdout
+        check(not listed.strip(), f"the host's fonts are still visible: {listed[:200]}")
         started = time.monotonic()
         subprocess.run(["wineboot", "-i"], env=env, check=True, capture_output=True)
         subprocess.run(["wineserver", "-w"], env=env, check=True)
@@ -38,6 +47,9 @@ class WineHome(Home):
         users = [u for u in glob.glob(os.path.join(self.prefix, "drive_c", "users", "*"))
                  if os.path.basename(u) != "Public"]
         check(len(users) == 1, f"the prefix has the users {users}")
+        fonts = glob.glob(os.path.join(self.prefix, "drive_c", "windows", "Fonts", "*"))
+        check(not any(f.lower().endswith((".ttc", ".otf")) or "cjk" in f.lower() for f in fonts),
+              f"the prefix has CJK fonts of its own: {fonts}")
         self.roaming = os.path.join(users[0], "AppData", "Roaming")
         check(os.path.isdir(self.roaming), "the prefix has no roaming AppData")
         self.data_folder = os.path.join(self.roaming, "Orvel Project", "Palmora")
@@ -45,7 +57,8 @@ class WineHome(Home):
     def env(self, display_name=None):
         env = super().env(display_name)
         # No offer to install Mono or Gecko, and Wine's own messages kept out of the log.
-        env.update(WINEPREFIX=self.prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+        env.update(WINEPREFIX=self.prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
+                   FONTCONFIG_FILE=self.fontconfig)
         return env
 
     def wine(self, *command):
@@ -88,18 +101,15 @@ def run_close_and_reopen():
     was moved, the window is back where it was left and shows the stored history."""
     home = WineHome("windows-run")
     xserver = XServer(home)
-    apps = []
 
-    def open_app():
-        apps.append(start(home, xserver))
-        return apps[-1]
+    def look(app):
+        home.keep("running.png", app.grab().png())
+        check(app.title() == "Palmora " + time.strftime("%Y/%m/%d"), f"title {app.title()!r}")
+        check(os.path.isdir(home.data_folder), "no data folder in the roaming AppData")
 
     # Wine's sound driver takes its time to open a stream: allow for it at the first prompt.
-    hear_first_two_prompts(home, xserver, open_app, first_within=0.6)
-    app = apps[0]
-    home.keep("window.png", app.grab().png())
-    check(app.title() == "Palmora " + time.strftime("%Y/%m/%d"), f"title {app.title()!r}")
-    check(os.path.isdir(home.data_folder), "no data folder in the roaming AppData")
+    hear_first_two_prompts(home, xserver, lambda: start(home, xserver), first_within=0.6,
+                           before_close=look)
     # hear_first_two_prompts closed it: an abandoned run leaves an empty history.
     check(home.read("DayTime.log") == b"\xff\xfe",
           f"DayTime.log after an abandoned run: {home.read('DayTime.log')!r}")

@@ -534,11 +534,11 @@ def onsets(loudness, quiet, gap):
     return found
 
 
-def hear_first_two_prompts(home, xserver, start, first_within=0.3):
+def hear_first_two_prompts(home, xserver, start, first_within=0.3, before_close=None):
     """Records a null sink's monitor while start() opens a Palmora on xserver and its button is
     clicked: prompt 0 must sound within first_within seconds of the click and the step-1 prompt
     five seconds after it, with nothing in between, each told apart from all nine clips by its
-    waveform."""
+    waveform. before_close(app), if given, looks at the window before it is closed."""
     pulse = PulseServer(home)
     # A stream of silence keeps the sink running: idle, its monitor would skip the gaps.
     silence = subprocess.Popen(["pacat", "--playback", "--format=s16le", f"--rate={RATE}",
@@ -566,6 +566,8 @@ def hear_first_two_prompts(home, xserver, start, first_within=0.3):
     recorder.terminate()
     recorder.wait(10)
     recording.close()
+    if before_close:
+        before_close(app)
     app.close()
     app.expect_clean_exit()
 
