@@ -266,22 +266,7 @@ QRectF FindInk(const QImage &Shot, const QRect &Area, qreal Ratio, int Inset, in
     const QRect Pixels(QPoint(qRound(Area.x() * Ratio), qRound(Area.y() * Ratio)),
                        QSize(qRound(Area.width() * Ratio), qRound(Area.height() * Ratio)));
     const QRect Inner = Pixels.adjusted(Inset, Inset, -Inset, -Inset);
-    QHash<QRgb, int> Counts;
-    for (int X = Inner.left(); X <= Inner.right(); ++X) {
-        ++Counts[Shot.pixel(X, Inner.top()) & RGB_MASK];
-        ++Counts[Shot.pixel(X, Inner.bottom()) & RGB_MASK];
-    }
-    for (int Y = Inner.top(); Y <= Inner.bottom(); ++Y) {
-        ++Counts[Shot.pixel(Inner.left(), Y) & RGB_MASK];
-        ++Counts[Shot.pixel(Inner.right(), Y) & RGB_MASK];
-    }
-    QRgb Background = 0;
-    int Most = -1;
-    for (auto It = Counts.cbegin(); It != Counts.cend(); ++It)
-        if (It.value() > Most) {
-            Most = It.value();
-            Background = It.key();
-        }
+    const QRgb Background = FindBackground(Shot, Inner);
     auto Differs = [Background, Contrast](QRgb Pixel) {
         return qAbs(qRed(Pixel) - qRed(Background)) + qAbs(qGreen(Pixel) - qGreen(Background)) +
                    qAbs(qBlue(Pixel) - qBlue(Background)) >
