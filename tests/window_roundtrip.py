@@ -142,6 +142,20 @@ def settings_text(frame, maximized):
     return f"[Window]\r\nTop={y}\r\nLeft={x}\r\nHeight={h}\r\nWidth={w}\r\nMAX={maximized}\r\n"
 
 
+
+def close_minimised(session, left, how):
+    """Minimises the window and closes it: only MAX=0 is stored, and it reopens where it was,
+    not maximised."""
+    xwindow.request_minimize(session.disp, session.wid)
+    wait_for("the window to minimise", lambda: "_NET_WM_STATE_HIDDEN" in session.state())
+    session.close()
+    if session.settings() != settings_text(left, 0):
+        raise Failure(f"{how}, stored {session.settings()!r}")
+    session.open()
+    session.expect_frame(left, f"after closing {how}")
+    if session.maximized():
+        raise Failure(f"opened maximised after closing {how}")
+
 def check(session):
     # First start: the window manager places the window; the user moves and sizes it.
     session.open()
@@ -172,30 +186,11 @@ def check(session):
     wait_for("the window to open maximised", session.maximized)
     xwindow.request_maximize(session.disp, session.wid, False)
     session.expect_frame(left, "restored from maximised")
-    # Minimised at close: only MAX=0.
-    xwindow.request_minimize(session.disp, session.wid)
-    wait_for("the window to minimise", lambda: "_NET_WM_STATE_HIDDEN" in session.state())
-    session.close()
-    if session.settings() != settings_text(left, 0):
-        raise Failure(f"minimised, stored {session.settings()!r}")
-
-    session.open()
-    session.expect_frame(left, "after closing minimised")
-    if session.maximized():
-        raise Failure("opened maximised after closing minimised")
-    # Minimised from the maximised state: still only MAX=0.
+    # Minimised at close, also from the maximised state: only MAX=0.
+    close_minimised(session, left, "minimised")
     xwindow.request_maximize(session.disp, session.wid, True)
     wait_for("the window to maximise", session.maximized)
-    xwindow.request_minimize(session.disp, session.wid)
-    wait_for("the window to minimise", lambda: "_NET_WM_STATE_HIDDEN" in session.state())
-    session.close()
-    if session.settings() != settings_text(left, 0):
-        raise Failure(f"minimised from maximised, stored {session.settings()!r}")
-
-    session.open()
-    session.expect_frame(left, "after closing minimised from maximised")
-    if session.maximized():
-        raise Failure("opened maximised after closing minimised from maximised")
+    close_minimised(session, left, "minimised from maximised")
     session.close()
 
     # Stored on a monitor right of this one that is gone: centred, the same outer size.
