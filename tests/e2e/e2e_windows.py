@@ -107,9 +107,11 @@ def run_close_and_reopen():
         check(app.title() == "Palmora " + time.strftime("%Y/%m/%d"), f"title {app.title()!r}")
         check(os.path.isdir(home.data_folder), "no data folder in the roaming AppData")
 
-    # Wine's sound driver takes its time to open a stream: allow for it at the first prompt.
-    hear_first_two_prompts(home, xserver, lambda: start(home, xserver), first_within=0.6,
-                           before_close=look)
+    # Wine's sound driver opens a stream for the first prompt, which a busy machine delays by
+    # up to half a second (measured: 0.14 s idle, 0.43 s with both cores busy); the second
+    # prompt, on a stream already open, comes on time, so the gap between them shrinks.
+    hear_first_two_prompts(home, xserver, lambda: start(home, xserver), first_within=1.0,
+                           apart_within=0.6, before_close=look)
     # hear_first_two_prompts closed it: an abandoned run leaves an empty history.
     check(home.read("DayTime.log") == b"\xff\xfe",
           f"DayTime.log after an abandoned run: {home.read('DayTime.log')!r}")

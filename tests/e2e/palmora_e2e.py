@@ -534,11 +534,13 @@ def onsets(loudness, quiet, gap):
     return found
 
 
-def hear_first_two_prompts(home, xserver, start, first_within=0.3, before_close=None):
+def hear_first_two_prompts(home, xserver, start, first_within=0.3, apart_within=0.1,
+                           before_close=None):
     """Records a null sink's monitor while start() opens a Palmora on xserver and its button is
     clicked: prompt 0 must sound within first_within seconds of the click and the step-1 prompt
-    five seconds after it, with nothing in between, each told apart from all nine clips by its
-    waveform. before_close(app), if given, looks at the window before it is closed."""
+    five seconds after it (give or take apart_within), with nothing in between, each told apart
+    from all nine clips by its waveform. before_close(app), if given, looks at the window
+    before it is closed."""
     pulse = PulseServer(home)
     # A stream of silence keeps the sink running: idle, its monitor would skip the gaps.
     silence = subprocess.Popen(["pacat", "--playback", "--format=s16le", f"--rate={RATE}",
@@ -586,7 +588,7 @@ def hear_first_two_prompts(home, xserver, start, first_within=0.3, before_close=
     first, second = heard
     check(-0.05 <= (first - click_frame) * FRAME <= first_within,
           f"the first sound began {(first - click_frame) * FRAME:+.2f} s from the click")
-    check(abs((second - first) * FRAME - 5.0) <= 0.1,
+    check(abs((second - first) * FRAME - 5.0) <= apart_within,
           f"the second sound began {(second - first) * FRAME:.2f} s after the first")
 
     # Which prompt each sound is: its waveform against all nine clips.
