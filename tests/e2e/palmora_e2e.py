@@ -535,11 +535,12 @@ def onsets(loudness, quiet, gap):
 
 
 def hear_first_two_prompts(home, xserver, start, first_within=0.3, apart_within=0.1,
-                           before_close=None):
+                           min_match=0.7, before_close=None):
     """Records a null sink's monitor while start() opens a Palmora on xserver and its button is
     clicked: prompt 0 must sound within first_within seconds of the click and the step-1 prompt
     five seconds after it (give or take apart_within), with nothing in between, each told apart
-    from all nine clips by its waveform. before_close(app), if given, looks at the window
+    from all nine clips by its waveform: its own clip matches best, by at least min_match and
+    well ahead of every other. before_close(app), if given, looks at the window
     before it is closed."""
     pulse = PulseServer(home)
     # A stream of silence keeps the sink running: idle, its monitor would skip the gaps.
@@ -603,6 +604,6 @@ def hear_first_two_prompts(home, xserver, start, first_within=0.3, apart_within=
         ranked = sorted(scores, key=scores.get, reverse=True)
         log(f"sound at {(onset - first) * FRAME:.2f} s, match per prompt: " +
             " ".join(f"{n}:{scores[n]:.2f}" for n in range(9)))
-        check(ranked[0] == due and scores[due] > 0.7 and
+        check(ranked[0] == due and scores[due] > min_match and
               scores[due] - scores[ranked[1]] > 0.15,
               f"the sound at {(onset - first) * FRAME:.2f} s is not prompt {due}")
