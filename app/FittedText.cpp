@@ -1,7 +1,6 @@
 #include "app/FittedText.h"
 
 #include <QPainterPath>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <ranges>
@@ -44,6 +43,14 @@ TBlock MeasureBlock(const QStringList &Lines, const QFont &Font)
     return Block;
 }
 
+// Every paint fits its text: a regular expression would be compiled each time.
+QStringList SplitLines(const QString &Text)
+{
+    QString Lines = Text;
+    Lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    return Lines.split(u'\n');
+}
+
 bool Fits(const TBlock &Block, const QSizeF &Room)
 {
     return Block.Ink.width() + 2 * Block.Margin <= Room.width() &&
@@ -56,7 +63,7 @@ TFittedText FitText(const QString &Text, const QFont &Design, const QRectF &Box,
                     Qt::Alignment Alignment)
 {
     TFittedText Fitted;
-    Fitted.Lines = Text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    Fitted.Lines = SplitLines(Text);
     const int DesignSize = Design.pixelSize();
     const int Floor = std::min(ReadableFloor, DesignSize);
 

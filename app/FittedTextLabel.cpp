@@ -4,6 +4,16 @@
 
 TFittedTextLabel::TFittedTextLabel(QWidget *Parent) : QLabel(Parent) {}
 
+QSize TFittedTextLabel::sizeHint() const
+{
+    return QSize();
+}
+
+QSize TFittedTextLabel::minimumSizeHint() const
+{
+    return QSize();
+}
+
 TFittedText TFittedTextLabel::Fitted() const
 {
     const QRect Box = contentsRect();

@@ -17,6 +17,11 @@ public:
     // The text as it is drawn now.
     TFittedText Fitted() const;
 
+    // The text fits whatever room it is given, so the label asks for none; QLabel's own hints
+    // would lay the whole text out at its full size for nothing.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent *Event) override;
 
