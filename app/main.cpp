@@ -3,6 +3,7 @@
 #include "platform/AfterFirstPaint.h"
 #include "platform/AudioWarningFilter.h"
 #include "platform/EndRequestWatcher.h"
+#include "platform/SystemFontLoader.h"
 #include "support/Orvel.h"
 
 #if defined(Q_OS_WIN)
@@ -23,8 +24,11 @@ int main(int argc, char *argv[])
     if (!PrepareDataFolder(ApplicationTitle, false))
         return 0;
 
+    // Read beside the connection to the window system rather than after it.
+    TSystemFontLoader SystemFonts;
     InstallAudioWarningFilter();
     QApplication Application(argc, argv);
+    SystemFonts.Wait();
     QApplication::setApplicationName(ApplicationTitle);
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(PALMORA_APP_ID));
