@@ -9,6 +9,7 @@ class TSpokenTextTest : public QObject
 private slots:
     void SpokenTime_data();
     void SpokenTime();
+    void SpokenStep_data();
     void SpokenStep();
 };
 
@@ -30,6 +31,20 @@ void TSpokenTextTest::SpokenTime_data()
                                                 << "";
     QTest::newRow("not a time") << "1:2:3"
                                 << "1:2:3";
+    QTest::newRow("many minutes") << "123:45"
+                                  << "123分45秒";
+    QTest::newRow("no minutes") << ":05"
+                                << ":05";
+    QTest::newRow("one-digit seconds") << "1:5"
+                                       << "1:5";
+    QTest::newRow("three-digit seconds") << "1:050"
+                                         << "1:050";
+    QTest::newRow("signed") << "-1:05"
+                            << "-1:05";
+    QTest::newRow("letters") << "ab:cd"
+                             << "ab:cd";
+    QTest::newRow("other digits") << "١:٠٥"
+                                  << "١:٠٥";
 }
 
 void TSpokenTextTest::SpokenTime()
@@ -39,10 +54,29 @@ void TSpokenTextTest::SpokenTime()
     QCOMPARE(FormatSpokenTime(Shown), Spoken);
 }
 
+void TSpokenTextTest::SpokenStep_data()
+{
+    QTest::addColumn<QString>("Shown");
+    QTest::addColumn<QString>("Spoken");
+    QTest::newRow("CR LF") << "次は右：1回目\r\n休憩"
+                           << "次は右：1回目、休憩";
+    QTest::newRow("one line") << "右：1回目"
+                              << "右：1回目";
+    QTest::newRow("LF, CR") << "a\nb\rc"
+                            << "a、b、c";
+    QTest::newRow("a blank line is one pause") << "a\r\n\r\nb"
+                                               << "a、b";
+    QTest::newRow("at the ends") << "\na\n"
+                                 << "、a、";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
 void TSpokenTextTest::SpokenStep()
 {
-    QCOMPARE(FormatSpokenStep(QStringLiteral("次は右：1回目\r\n休憩")), "次は右：1回目、休憩");
-    QCOMPARE(FormatSpokenStep(QStringLiteral("右：1回目")), "右：1回目");
+    QFETCH(QString, Shown);
+    QFETCH(QString, Spoken);
+    QCOMPARE(FormatSpokenStep(Shown), Spoken);
 }
 
 QTEST_APPLESS_MAIN(TSpokenTextTest)
