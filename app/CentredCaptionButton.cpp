@@ -25,9 +25,8 @@ void TCentredCaptionButton::paintEvent(QPaintEvent *Event)
     if (isDown() || isChecked())
         Shift = QPointF(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &Option, this),
                         style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &Option, this));
-    Painter.setFont(Text.Font);
-    Painter.setPen(
-        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    for (qsizetype I = 0; I < Text.Lines.size(); ++I)
-        Painter.drawText(Text.Baselines[I] + Shift, Text.Lines[I]);
+    DrawFittedText(
+        Painter, Text,
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText),
+        Shift);
 }

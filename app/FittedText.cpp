@@ -1,5 +1,6 @@
 #include "app/FittedText.h"
 
+#include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
@@ -13,8 +14,9 @@ constexpr qreal LineAdvanceEm = 1.0;
 
 struct TBlock
 {
-    QList<QRectF> LineInk; // each line's glyphs, relative to its own baseline
-    QRectF Ink;            // all of them, relative to the first baseline
+    QList<QPainterPath> Outlines; // each line's glyphs, relative to its own baseline
+    QList<QRectF> LineInk;        // their bounds
+    QRectF Ink;                   // all of them, relative to the first baseline
     qreal Margin = 0;
 };
 
@@ -36,6 +38,7 @@ TBlock MeasureBlock(const QStringList &Lines, const QFont &Font)
         QPainterPath Outline;
         Outline.addText(0, 0, Font, Lines[I]);
         const QRectF Ink = Outline.boundingRect();
+        Block.Outlines.append(Outline);
         Block.LineInk.append(Ink);
         if (!Ink.isEmpty())
             Block.Ink |= Ink.translated(0, I * Em * LineAdvanceEm);
@@ -94,8 +97,23 @@ TFittedText FitText(const QString &Text, const QFont &Design, const QRectF &Box,
             Left = Box.center().x() - Ink.width() / 2;
         const QPointF Baseline(Left - Ink.left(), FirstBaseline + I * Em * LineAdvanceEm);
         Fitted.Baselines.append(Baseline);
+        Fitted.Outlines.append(Block.Outlines[I]);
         if (!Ink.isEmpty())
             Fitted.Ink |= Ink.translated(Baseline);
     }
     return Fitted;
+}
+
+void DrawFittedText(QPainter &Painter, const TFittedText &Text, const QColor &Colour, QPointF Shift)
+{
+    // Smoothed as Qt smooths the text it draws.
+    Painter.save();
+    Painter.setRenderHint(QPainter::Antialiasing);
+    for (qsizetype I = 0; I < Text.Outlines.size(); ++I) {
+        const QPointF Origin = Text.Baselines[I] + Shift;
+        Painter.translate(Origin);
+        Painter.fillPath(Text.Outlines[I], Colour);
+        Painter.translate(-Origin);
+    }
+    Painter.restore();
 }

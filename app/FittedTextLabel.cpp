@@ -33,9 +33,7 @@ void TFittedTextLabel::paintEvent(QPaintEvent *Event)
     Q_UNUSED(Event);
     const TFittedText Text = Fitted();
     QPainter Painter(this);
-    Painter.setFont(Text.Font);
-    Painter.setPen(
+    DrawFittedText(
+        Painter, Text,
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
-    for (qsizetype I = 0; I < Text.Lines.size(); ++I)
-        Painter.drawText(Text.Baselines[I], Text.Lines[I]);
 }
