@@ -106,14 +106,25 @@ TFittedText FitText(const QString &Text, const QFont &Design, const QRectF &Box,
 
 void DrawFittedText(QPainter &Painter, const TFittedText &Text, const QColor &Colour, QPointF Shift)
 {
-    // Smoothed as Qt smooths the text it draws.
+    // Qt's raster engine draws glyphs over 64 device pixels from their outlines anyway: those
+    // are drawn from the outlines already made. Smaller text goes through drawText, which
+    // hints it and keeps its glyphs.
+    constexpr qreal LargestCachedGlyph = 64;
+    const qreal DeviceSize = Text.Font.pixelSize() * Painter.device()->devicePixelRatioF();
     Painter.save();
-    Painter.setRenderHint(QPainter::Antialiasing);
-    for (qsizetype I = 0; I < Text.Outlines.size(); ++I) {
-        const QPointF Origin = Text.Baselines[I] + Shift;
-        Painter.translate(Origin);
-        Painter.fillPath(Text.Outlines[I], Colour);
-        Painter.translate(-Origin);
+    if (DeviceSize > LargestCachedGlyph) {
+        Painter.setRenderHint(QPainter::Antialiasing);
+        for (qsizetype I = 0; I < Text.Outlines.size(); ++I) {
+            const QPointF Origin = Text.Baselines[I] + Shift;
+            Painter.translate(Origin);
+            Painter.fillPath(Text.Outlines[I], Colour);
+            Painter.translate(-Origin);
+        }
+    } else {
+        Painter.setFont(Text.Font);
+        Painter.setPen(Colour);
+        for (qsizetype I = 0; I < Text.Lines.size(); ++I)
+            Painter.drawText(Text.Baselines[I] + Shift, Text.Lines[I]);
     }
     Painter.restore();
 }

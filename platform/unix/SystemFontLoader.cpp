@@ -2,9 +2,18 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <system_error>
+
 // FcInit is safe beside other threads: Qt's own first call either finds the configuration read
 // or reads one of its own, and one of the two is kept.
-TSystemFontLoader::TSystemFontLoader() : MThread([] { FcInit(); }) {}
+TSystemFontLoader::TSystemFontLoader()
+{
+    try {
+        MThread = std::thread([] { FcInit(); });
+    } catch (const std::system_error &) {
+        // No thread to spare: Qt reads the configuration itself when it first needs it.
+    }
+}
 
 TSystemFontLoader::~TSystemFontLoader()
 {
