@@ -90,6 +90,14 @@ def allowed(last_line, before):
     return {(n, settings_before), (n, n)}
 
 
+def give_up(writer, reason):
+    """Stops the loop that is still writing and fails the check."""
+    writer.kill()
+    writer.wait()
+    print(f"FAIL: {reason}")
+    return 1
+
+
 def main():
     folder = tempfile.mkdtemp(prefix="palmora-savekill-")
     try:
@@ -109,18 +117,12 @@ def main():
             reports = Reports(writer.stdout)
             begun = reports.wait_for("history", START_SECONDS)
             if begun is None:
-                writer.kill()
-                writer.wait()
-                print(f"FAIL: the loop did not begin a save within {START_SECONDS} s")
-                return 1
+                return give_up(writer, f"the loop did not begin a save within {START_SECONDS} s")
             if not cycles:
                 # The first round measures a whole cycle before it kills.
                 done = reports.wait_for("saved", START_SECONDS)
                 if done is None:
-                    writer.kill()
-                    writer.wait()
-                    print(f"FAIL: the loop never got a save done in {START_SECONDS} s")
-                    return 1
+                    return give_up(writer, f"the loop never got a save done in {START_SECONDS} s")
                 cycles.append(done - begun)
             window = 2 * statistics.median(cycles[-20:])
             reports.read(begun + random.uniform(0, window))

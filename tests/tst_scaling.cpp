@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 const QStringList PartNames = {QStringLiteral("LabelCount"), QStringLiteral("LabelTime"),
@@ -45,8 +47,9 @@ QRect RectFromJson(const QJsonValue &Value)
     return QRect(A.at(0).toInt(), A.at(1).toInt(), A.at(2).toInt(), A.at(3).toInt());
 }
 
-// The child: one window at the factor of its environment.
-int MeasureForm(int Argc, char **Argv, const QString &OutDir)
+// A child's window, made and shown at the factor of its environment, then handed to Body. The
+// exit codes 2 and 3 are the window's; Body's own start at 4.
+int WithShownForm(int Argc, char **Argv, const std::function<int(TMainForm &)> &Body)
 {
     QApplication Application(Argc, Argv);
     if (!PrepareDataFolder(ApplicationTitle, false))
@@ -56,6 +59,18 @@ int MeasureForm(int Argc, char **Argv, const QString &OutDir)
     Form.show();
     if (!QTest::qWaitForWindowExposed(&Form))
         return 3;
+    return Body(Form);
+}
+
+bool WriteJson(const QString &Path, const QJsonObject &Object)
+{
+    QFile File(Path);
+    return File.open(QIODevice::WriteOnly) && File.write(QJsonDocument(Object).toJson()) >= 0;
+}
+
+// The child of the first kind: where each part of the window lies, and a picture of it.
+int MeasureForm(TMainForm &Form, const QString &OutDir)
+{
     Form.ListBox->insertItem(0, HistoryLine);
 
     QJsonObject Parts;
@@ -81,8 +96,7 @@ int MeasureForm(int Argc, char **Argv, const QString &OutDir)
     Layout[QStringLiteral("Parts")] = Parts;
     Layout[QStringLiteral("Fonts")] = Fonts;
 
-    QFile File(OutDir + QStringLiteral("/layout.json"));
-    if (!File.open(QIODevice::WriteOnly) || File.write(QJsonDocument(Layout).toJson()) < 0)
+    if (!WriteJson(OutDir + QStringLiteral("/layout.json"), Layout))
         return 4;
     return Form.grab().toImage().save(OutDir + QStringLiteral("/form.png")) ? 0 : 5;
 }
@@ -156,16 +170,8 @@ QStringList SplitLines(const QString &Text)
 
 // The child of the second kind: the window at Size, taken through a whole run; at every step
 // each text is grabbed and where its ink lies is written down.
-int RunThroughForm(int Argc, char **Argv, const QString &OutDir, QSize Size)
+int RunThroughForm(TMainForm &Form, const QString &OutDir, QSize Size)
 {
-    QApplication Application(Argc, Argv);
-    if (!PrepareDataFolder(ApplicationTitle, false))
-        return 2;
-    TRecordingSoundService Sound;
-    TMainForm Form(Sound);
-    Form.show();
-    if (!QTest::qWaitForWindowExposed(&Form))
-        return 3;
     Form.resize(Size);
     if (!QTest::qWaitFor([&] { return Form.size() == Size; }))
         return 4;
@@ -225,10 +231,7 @@ int RunThroughForm(int Argc, char **Argv, const QString &OutDir, QSize Size)
     Result[QStringLiteral("Ratio")] = Form.devicePixelRatioF();
     Result[QStringLiteral("Form")] = ToJson(Form.rect());
     Result[QStringLiteral("Entries")] = Entries;
-    QFile File(OutDir + QStringLiteral("/texts.json"));
-    if (!File.open(QIODevice::WriteOnly) || File.write(QJsonDocument(Result).toJson()) < 0)
-        return 5;
-    return 0;
+    return WriteJson(OutDir + QStringLiteral("/texts.json"), Result) ? 0 : 5;
 }
 
 // A window size the texts are checked at, and the factor.
@@ -542,11 +545,17 @@ void TScalingTest::EveryTextShowsWhole()
 
 int main(int argc, char *argv[])
 {
-    if (argc == 5 && qstrcmp(argv[1], "--run-through") == 0)
-        return RunThroughForm(argc, argv, QString::fromLocal8Bit(argv[2]),
-                              QSize(QByteArray(argv[3]).toInt(), QByteArray(argv[4]).toInt()));
-    if (argc == 3 && qstrcmp(argv[1], "--measure") == 0)
-        return MeasureForm(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc == 5 && qstrcmp(argv[1], "--run-through") == 0) {
+        const QString OutDir = QString::fromLocal8Bit(argv[2]);
+        const QSize Size(QByteArray(argv[3]).toInt(), QByteArray(argv[4]).toInt());
+        return WithShownForm(argc, argv,
+                             [&](TMainForm &Form) { return RunThroughForm(Form, OutDir, Size); });
+    }
+    if (argc == 3 && qstrcmp(argv[1], "--measure") == 0) {
+        const QString OutDir = QString::fromLocal8Bit(argv[2]);
+        return WithShownForm(argc, argv,
+                             [&](TMainForm &Form) { return MeasureForm(Form, OutDir); });
+    }
     QCoreApplication Application(argc, argv);
     TScalingTest Test;
     QTEST_SET_MAIN_SOURCE_PATH
