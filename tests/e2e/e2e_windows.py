@@ -109,11 +109,9 @@ def run_close_and_reopen():
 
     # Wine's sound driver opens a stream for the first prompt, which a busy machine delays by
     # up to half a second (measured: 0.14 s idle, 0.43 s with both cores busy); the second
-    # prompt, on a stream already open, comes on time, so the gap between them shrinks. Under
-    # load Wine's mixer can also drop bits of a clip (measured: prompt 0 matched 0.48, every
-    # other clip under 0.05), so a lower match is enough while the margin stays.
+    # prompt, on a stream already open, comes on time, so the gap between them shrinks.
     hear_first_two_prompts(home, xserver, lambda: start(home, xserver), first_within=1.0,
-                           apart_within=0.6, min_match=0.4, before_close=look)
+                           apart_within=0.6, before_close=look)
     # hear_first_two_prompts closed it: an abandoned run leaves an empty history.
     check(home.read("DayTime.log") == b"\xff\xfe",
           f"DayTime.log after an abandoned run: {home.read('DayTime.log')!r}")

@@ -19,6 +19,8 @@ import time
 import traceback
 import zlib
 
+import numpy
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "helpers"))
 import xwindow  # noqa: E402
@@ -493,30 +495,44 @@ def read_wav(path):
 
 def decimate(samples, factor=4):
     """Every `factor` samples averaged into one: enough of speech to tell prompts apart."""
-    return [sum(samples[i:i + factor]) / factor
-            for i in range(0, len(samples) - factor + 1, factor)]
+    samples = numpy.asarray(samples, dtype=float)
+    whole = len(samples) // factor * factor
+    return samples[:whole].reshape(-1, factor).mean(axis=1)
 
 
-def correlation(recorded, clip):
-    """Normalised correlation of a clip with the recording from the recording's start."""
-    part = recorded[:len(clip)]
-    num = sum(x * y for x, y in zip(part, clip))
-    da = sum(x * x for x in part) ** 0.5
-    db = sum(y * y for y in clip) ** 0.5
-    return num / (da * db) if da and db else 0.0
-
-
-def identify(recorded, onset, clips):
+def identify(recorded, onset, clips, rate=RATE / 4):
     """How well each clip's waveform fits the recording where a sound begins at onset (a
-    decimated sample): searched by the clip's opening, scored on the whole clip."""
+    sample of the decimated recording, at rate).
+
+    A busy machine's mixer drops or delays bits of a clip, which moves the rest of it, so the
+    clip is matched in 0.1-second pieces, each where it fits best at the lag it follows: the
+    lag may move anywhere up to 0.3 s late, but each move costs an average piece's worth.
+    The pieces' fits, weighted by their loudness, make the score: about 1 for the clip
+    played, whole or with a dropout or two; a clip that only shares words with it stays well
+    under (measured: 0.99 or, with two dropouts put in, 0.78; the closest other clip 0.58)."""
+    piece = int(0.1 * rate)
+    starts = numpy.arange(max(0, onset - int(0.08 * rate)), onset + int(0.3 * rate))
     scores = {}
-    rate = RATE / 4
     for n, clip in clips.items():
-        opening = clip[:int(0.4 * rate)]
-        first = max(0, onset - int(0.08 * rate))
-        best = max(range(first, onset + int(0.02 * rate)),
-                   key=lambda start: correlation(recorded[start:], opening))
-        scores[n] = max(correlation(recorded[start:], clip) for start in range(best - 2, best + 3))
+        count = len(clip) // piece
+        end = starts[-1] + count * piece
+        padded = numpy.concatenate([recorded, numpy.zeros(max(0, end - len(recorded)))])
+        fit = numpy.empty((count, len(starts)))
+        weight = numpy.empty(count)
+        for k in range(count):
+            part = clip[k * piece:(k + 1) * piece]
+            weight[k] = part @ part
+            window = numpy.lib.stride_tricks.sliding_window_view(
+                padded[starts[0] + k * piece:end - (count - k - 1) * piece], piece)
+            norms = numpy.sqrt(numpy.einsum("ij,ij->i", window, window) * weight[k])
+            fit[k] = numpy.divide(window @ part, norms, out=numpy.zeros(len(starts)),
+                                  where=norms > 0) * weight[k]
+        move = weight.mean()
+        # The first piece starts at the onset, as heard; later pieces keep or move the lag.
+        best = numpy.where(starts <= onset + int(0.02 * rate), fit[0], -numpy.inf)
+        for k in range(1, count):
+            best = fit[k] + numpy.maximum(best, best.max() - move)
+        scores[n] = float(best.max() / weight.sum()) if weight.sum() else 0.0
     return scores
 
 
@@ -563,9 +579,15 @@ def hear_first_two_prompts(home, xserver, start, first_within=0.3, apart_within=
     app.wait_window()
     time.sleep(1.0)  # the clips are made ready after the first paint
     recording.flush()
-    click_frame = os.path.getsize(recording_path) // 2 / (RATE * FRAME)
+    click_bytes = os.path.getsize(recording_path)
+    click_frame = click_bytes // 2 / (RATE * FRAME)
     app.click_button()
     time.sleep(7.0)
+    # A busy recorder lags: stop it only once it holds those seven seconds.
+    deadline = time.monotonic() + 10
+    while os.path.getsize(recording_path) < click_bytes + 7 * RATE * 2:
+        check(time.monotonic() < deadline, "the null sink's monitor stopped recording")
+        time.sleep(0.05)
     recorder.terminate()
     recorder.wait(10)
     recording.close()
