@@ -109,10 +109,14 @@ def start_once(screen, command, env):
         if painted is None:
             time.sleep(0.0005)
     time.sleep(SETTLE)
+    # The program's own high-water mark: a child's ru_maxrss also counts this Python's
+    # pages, which it held until exec.
+    with open(f"/proc/{process.pid}/status") as f:
+        peak = next(int(line.split()[1]) for line in f if line.startswith("VmHWM:"))
     screen.close(window)
-    _, status, usage = os.wait4(process.pid, 0)
+    _, status, _ = os.wait4(process.pid, 0)
     process.returncode = status
-    return mapped - started, (painted or float("nan")) - started, usage.ru_maxrss / 1024
+    return mapped - started, (painted or float("nan")) - started, peak / 1024
 
 
 def bench_startup(screen, env_sound, env_silent):

@@ -19,8 +19,6 @@ import time
 import traceback
 import zlib
 
-import numpy
-
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "helpers"))
 import xwindow  # noqa: E402
@@ -495,6 +493,7 @@ def read_wav(path):
 
 def decimate(samples, factor=4):
     """Every `factor` samples averaged into one: enough of speech to tell prompts apart."""
+    import numpy  # only the checks that listen need it
     samples = numpy.asarray(samples, dtype=float)
     whole = len(samples) // factor * factor
     return samples[:whole].reshape(-1, factor).mean(axis=1)
@@ -510,6 +509,7 @@ def identify(recorded, onset, clips, rate=RATE / 4):
     The pieces' fits, weighted by their loudness, make the score: about 1 for the clip
     played, whole or with a dropout or two; a clip that only shares words with it stays well
     under (measured: 0.99 or, with two dropouts put in, 0.78; the closest other clip 0.58)."""
+    import numpy
     piece = int(0.1 * rate)
     starts = numpy.arange(max(0, onset - int(0.08 * rate)), onset + int(0.3 * rate))
     scores = {}
