@@ -505,7 +505,8 @@ def identify(recorded, onset, clips, rate=RATE / 4):
 
     A busy machine's mixer drops or delays bits of a clip, which moves the rest of it, so the
     clip is matched in 0.1-second pieces, each where it fits best at the lag it follows: the
-    lag may move anywhere up to 0.3 s late, but each move costs an average piece's worth.
+    lag may move anywhere from 0.08 s early to 0.3 s late, but each move costs an average
+    piece's worth.
     The pieces' fits, weighted by their loudness, make the score: about 1 for the clip
     played, whole or with a dropout or two; a clip that only shares words with it stays well
     under (measured: 0.99 or, with two dropouts put in, 0.78; the closest other clip 0.58)."""
