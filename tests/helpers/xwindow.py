@@ -65,6 +65,14 @@ def wait(pattern, seconds):
     return 0
 
 
+def sent(disp):
+    """Returns once the X server has handled what was sent. A flush is not enough for a
+    command that ends right after: a server that finds the connection already closed when it
+    gets to it drops the requests still waiting there (measured: 3 closes in 40 lost under
+    load)."""
+    disp.sync()
+
+
 def request_close(disp, wid):
     window = disp.create_resource_object("window", wid)
     protocols = disp.intern_atom("WM_PROTOCOLS")
@@ -72,7 +80,7 @@ def request_close(disp, wid):
     event = protocol.event.ClientMessage(window=window, client_type=protocols,
                                          data=(32, [delete, X.CurrentTime, 0, 0, 0]))
     window.send_event(event)
-    disp.flush()
+    sent(disp)
 
 
 def close(wid):
@@ -107,7 +115,7 @@ def send_to_root(disp, wid, type_name, data):
                                          data=(32, data + [0] * (5 - len(data))))
     disp.screen().root.send_event(
         event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
-    disp.flush()
+    sent(disp)
 
 
 def request_maximize(disp, wid, add):
