@@ -129,6 +129,9 @@ class Session:
     def state(self):
         return xwindow.net_wm_state(self.disp, self.wid)
 
+    def iconic(self):
+        return xwindow.iconic(self.disp, self.wid)
+
     def maximized(self):
         return "_NET_WM_STATE_MAXIMIZED_VERT" in self.state()
 
@@ -147,7 +150,10 @@ def close_minimised(session, left, how):
     """Minimises the window and closes it: only MAX=0 is stored, and it reopens where it was,
     not maximised."""
     xwindow.request_minimize(session.disp, session.wid)
-    wait_for("the window to minimise", lambda: "_NET_WM_STATE_HIDDEN" in session.state())
+    # Qt takes a window for minimised once it has both: the window manager sets them one after
+    # the other, and a close between the two finds the window still maximised.
+    wait_for("the window to minimise",
+             lambda: "_NET_WM_STATE_HIDDEN" in session.state() and session.iconic())
     session.close()
     if session.settings() != settings_text(left, 0):
         raise Failure(f"{how}, stored {session.settings()!r}")

@@ -128,6 +128,14 @@ def request_minimize(disp, wid):
     send_to_root(disp, wid, "WM_CHANGE_STATE", [3])  # IconicState
 
 
+def iconic(disp, wid):
+    """Whether the window manager has put the window in the ICCCM's iconic state."""
+    window = disp.create_resource_object("window", wid)
+    wm_state = disp.intern_atom("WM_STATE")
+    prop = window.get_full_property(wm_state, wm_state)
+    return bool(prop and len(prop.value) and prop.value[0] == 3)  # IconicState
+
+
 def net_wm_state(disp, wid):
     """The names of the window's _NET_WM_STATE atoms."""
     window = disp.create_resource_object("window", wid)
