@@ -103,6 +103,10 @@ class Session:
             raise Failure("the program did not end when its window was closed")
         if status != 0:
             raise Failure(f"the program ended with status {status}")
+        # The next program's window gets the same id from the X server: the window manager must
+        # have let this one go first, or it may take the new window for the old.
+        wait_for("the window manager to let the window go",
+                 lambda: self.wid not in xwindow.client_list(self.disp))
 
     def frame(self):
         return xwindow.frame_geometry(self.disp, self.wid)

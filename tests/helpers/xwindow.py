@@ -136,6 +136,13 @@ def iconic(disp, wid):
     return bool(prop and len(prop.value) and prop.value[0] == 3)  # IconicState
 
 
+def client_list(disp):
+    """The ids of the windows the window manager manages (_NET_CLIENT_LIST)."""
+    prop = disp.screen().root.get_full_property(disp.intern_atom("_NET_CLIENT_LIST"),
+                                                X.AnyPropertyType)
+    return list(prop.value) if prop else []
+
+
 def net_wm_state(disp, wid):
     """The names of the window's _NET_WM_STATE atoms."""
     window = disp.create_resource_object("window", wid)
