@@ -9,6 +9,7 @@
 usage: palmora_bench.py BUILD_DIR [--quick]
 """
 import os
+import select
 import shutil
 import signal
 import statistics
@@ -20,7 +21,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 from palmora_e2e import Form, Home, PulseServer, XServer, run_cleanups  # noqa: E402
 from Xlib import X, protocol  # noqa: E402
-from Xlib.ext import xtest  # noqa: E402
+from Xlib.ext import damage, xtest  # noqa: E402
 
 BUILD = sys.argv[1]
 QUICK = "--quick" in sys.argv[2:]
@@ -51,29 +52,75 @@ def table(title, header, rows):
 
 
 class Screen:
-    """One Xvfb for the whole bench, watched for windows being mapped."""
+    """One Xvfb for the whole bench, watched for windows being mapped and drawn on. Between
+    events the bench sleeps in select(): a loop polling the server would take CPU from the
+    program it measures, and on two cores more from a program that starts threads."""
 
     def __init__(self, home):
-        # Without the smart scheduler: a client that polls the screen as often as this bench
+        # Without the smart scheduler: a client that asks the server for pixels as this bench
         # does would otherwise hold the server for a whole time slice, and the program with it.
         self.xserver = XServer(home, options=("-dumbSched",))
         self.x = self.xserver.x
+        if not self.x.has_extension("DAMAGE"):
+            raise RuntimeError("the X server has no DAMAGE extension")
+        self.x.damage_query_version()
         self.root = self.x.screen().root
         self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
         self.x.sync()
+        self.damages = {}
 
     def drain(self):
         while self.x.pending_events():
             self.x.next_event()
 
+    def next_event(self, deadline, poll=None):
+        """The next event; None if poll seconds pass without one."""
+        while not self.x.pending_events():
+            left = deadline - now()
+            if left <= 0:
+                raise RuntimeError("the window did not appear or was not drawn")
+            ready, _, _ = select.select([self.x], [], [], left if poll is None else min(left, poll))
+            if not ready and poll is not None:
+                return None
+        return self.x.next_event()
+
     def wait_map(self, deadline):
-        while now() < deadline:
-            while self.x.pending_events():
-                event = self.x.next_event()
-                if event.type == X.MapNotify and event.event == self.root:
-                    return event.window, now()
-            time.sleep(0.0002)
-        raise RuntimeError("no window was mapped")
+        """The first top-level window mapped, and when. Each new top-level window is watched
+        for drawing from its creation, so that none is missed."""
+        while True:
+            event = self.next_event(deadline)
+            if event.type == X.CreateNotify and event.parent == self.root:
+                self.damages[event.window.id] = event.window.damage_create(
+                    damage.DamageReportNonEmpty)
+                self.x.flush()
+            elif event.type == X.MapNotify and event.event == self.root:
+                return event.window, now()
+
+    def wait_drawn(self, window, points, deadline):
+        """When none of the points shows the black root any more: checked at each drawing the
+        server reports, and every 5 ms in case one came before the watch began."""
+        try:
+            while not all(self.pixel(window, x, y) != (0, 0, 0) for x, y in points):
+                event = self.next_event(deadline, poll=0.005)
+                while event is not None and not (isinstance(event, damage.DamageNotify)
+                                                 and event.drawable.id == window.id):
+                    event = self.next_event(deadline, poll=0.005)
+                if event is not None:
+                    self.x.damage_subtract(event.damage)
+            return now()
+        finally:
+            self.unwatch()
+
+    def unwatch(self):
+        """Stops watching for drawing. A window that is gone took its watch with it: the
+        error that ending it again brings is expected."""
+        self.x.set_error_handler(lambda *_: None)
+        for watch in self.damages.values():
+            self.x.damage_destroy(watch)
+        self.damages.clear()
+        self.x.sync()
+        self.x.set_error_handler(None)
+        self.drain()
 
     def pixel(self, window, x, y):
         data = window.get_image(x, y, 1, 1, X.ZPixmap, 0xFFFFFFFF).data
@@ -99,15 +146,7 @@ def start_once(screen, command, env):
     # Unpainted, a window shows the black root behind it; these points are never black
     # once painted, in either program (backgrounds only).
     points = [(5, 5), (w - 5, h - 5), (5, h - 150), (w // 2, 5), (w - 260, h // 3)]
-    painted = None
-    while painted is None and now() < started + 20:
-        try:
-            if all(screen.pixel(window, x, y) != (0, 0, 0) for x, y in points):
-                painted = now()
-        except Exception:
-            pass  # not viewable yet
-        if painted is None:
-            time.sleep(0.0005)
+    painted = screen.wait_drawn(window, points, started + 20)
     time.sleep(SETTLE)
     # The program's own high-water mark: a child's ru_maxrss also counts this Python's
     # pages, which it held until exec.
@@ -116,7 +155,7 @@ def start_once(screen, command, env):
     screen.close(window)
     _, status, _ = os.wait4(process.pid, 0)
     process.returncode = status
-    return mapped - started, (painted or float("nan")) - started, peak / 1024
+    return mapped - started, painted - started, peak / 1024
 
 
 def bench_startup(screen, env_sound, env_silent):
@@ -157,6 +196,7 @@ class Running:
         self.process = subprocess.Popen([PALMORA], env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         self.window, _ = screen.wait_map(now() + 20)
+        screen.unwatch()
         geometry = self.window.get_geometry()
         self.form = Form(geometry.width, geometry.height)
         x, y, w, h = self.form.label_time
