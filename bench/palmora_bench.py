@@ -9,6 +9,7 @@
 usage: palmora_bench.py BUILD_DIR [--quick]
 """
 import os
+import random
 import select
 import shutil
 import signal
@@ -28,7 +29,10 @@ QUICK = "--quick" in sys.argv[2:]
 PALMORA = os.path.join(BUILD, "palmora")
 BARE = os.path.join(BUILD, "bench", "bare_window")
 
-START_ROUNDS = 5 if QUICK else 30
+START_ROUNDS = 5 if QUICK else 80
+# Resamples of the rounds for the ratio's interval: one run's median moves by a few percent
+# from the machine alone, as much as a goal's margin.
+RESAMPLES = 2000
 SETTLE = 0.6  # seconds after the first paint before closing: the prompts are decoded by then
 IDLE_SECONDS = 8 if QUICK else 60
 SETTLE_AFTER_RUN = 10 if QUICK else 30
@@ -178,13 +182,26 @@ def bench_startup(screen, env_sound, env_silent):
         paint = statistics.median(r[1] for r in results[name])
         rss = statistics.median(r[2] for r in results[name])
         spread = sorted(r[1] for r in results[name])
+        low, high = ratio_interval([r[1] for r in results[name]], [r[1] for r in base])
         rows.append([name, f"{mapped:.1f}", f"{paint * 1000:.1f}",
                      f"{spread[len(spread) // 10] * 1000:.0f}-{spread[-1 - len(spread) // 10] * 1000:.0f}",
-                     f"{paint / base_paint:.2f}x", f"{rss:.1f}", f"{rss - base_rss:+.1f}"])
+                     f"{paint / base_paint:.2f}x", f"{low:.2f}-{high:.2f}", f"{rss:.1f}",
+                     f"{rss - base_rss:+.1f}"])
     table(f"Start-up under Xvfb, medians of {START_ROUNDS} interleaved runs "
           f"(goal: at most 1.3x the bare window's time to paint, at most 10 MB more)",
           ["program", "mapped ms", "painted ms", "painted, 10-90% ms", "time ratio",
-           "peak RSS MB", "RSS vs bare MB"], rows)
+           "ratio, 90% interval", "peak RSS MB", "RSS vs bare MB"], rows)
+
+
+def ratio_interval(times, base_times):
+    """Where the ratio of the two medians lies, 5th to 95th percentile, with the rounds
+    resampled (a round's two runs kept together: they ran side by side)."""
+    rounds = list(zip(times, base_times))
+    draw = random.Random(1)
+    ratios = sorted(
+        statistics.median(t for t, _ in sample) / statistics.median(b for _, b in sample)
+        for sample in ([draw.choice(rounds) for _ in rounds] for _ in range(RESAMPLES)))
+    return ratios[len(ratios) // 20], ratios[-1 - len(ratios) // 20]
 
 
 class Running:
