@@ -14,6 +14,7 @@ class TCentredCaptionButton : public QPushButton
 public:
     TCentredCaptionButton(const QString &Caption, QWidget *Parent);
 
+    // The panel behind the caption, for the button's state in Option.
     static void DrawPanel(QPainter &Painter, const QStyleOptionButton &Option);
 
 protected:
