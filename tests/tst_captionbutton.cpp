@@ -75,7 +75,8 @@ void TCaptionButtonTest::PanelShowsTheState_data()
     QTest::addColumn<bool>("Default");
     QTest::addColumn<QColor>("Edge");
     QTest::addColumn<int>("EdgeWidth");
-    // How the face compares with the idle button's: -1 darker, 0 the same, 1 lighter.
+    // How the face compares with the idle button's: -1 darker, 0 the same, 1 lighter; 2 the
+    // disabled group's face instead.
     QTest::addColumn<int>("Shade");
 
     QTest::newRow("idle") << int(Enabled) << false << Dark << 1 << 0;
