@@ -171,7 +171,7 @@ void TMainForm::CreateComponents()
     connect(Button, &QPushButton::clicked, this, &TMainForm::ButtonClick);
     connect(Timer, &QTimer::timeout, this, &TMainForm::TimerTimer);
 #if QT_CONFIG(sessionmanager)
-    // Log-off and shut-down: on Windows the question whether the session may end.
+    // Log-off and shut-down: the question whether the session may end.
     connect(qApp, &QGuiApplication::commitDataRequest, this,
             &TMainForm::ApplicationCommitDataRequest);
 #endif
@@ -210,8 +210,11 @@ void TMainForm::FormCloseQuery(bool &CanClose)
 
 void TMainForm::ApplicationCommitDataRequest(QSessionManager &Manager)
 {
+    // The session asks whether it may end: saved as closing saves, and yes, always. Another
+    // program may still cancel the log-off, so the workout and the window go on; the end
+    // itself comes later, if at all.
     Q_UNUSED(Manager);
-    EndSession();
+    SaveForSession();
 }
 
 void TMainForm::EndSession()
@@ -219,14 +222,20 @@ void TMainForm::EndSession()
     if (MEnding)
         return;
     MEnding = true;
-    // Log-off and shut-down are never refused, and nobody may be there to dismiss a box: a
-    // failed save is told on stderr, which the session keeps in its log.
+    // Saved again: a run finished after a cancelled log-off must not be lost.
+    SaveForSession();
+    // Not quit(): that would close the window, and closing would save once more.
+    QCoreApplication::exit(0);
+}
+
+void TMainForm::SaveForSession()
+{
+    // Nobody may be there to dismiss a box while the session ends: a failed save is told on
+    // stderr, which the session keeps in its log.
     RunHandlerLoggingErrors([this] {
         bool CanClose = true;
         FormCloseQuery(CanClose);
     });
-    // Not quit(): that would close the window, and closing would save once more.
-    QCoreApplication::exit(0);
 }
 
 void TMainForm::LoadHistory()

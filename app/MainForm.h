@@ -39,8 +39,8 @@ public:
     void ButtonClick();
     void TimerTimer();
 
-    // The session ends or the system asks the program to end: the saves of closing, once, with
-    // no box that would hold up the session; then the program ends.
+    // The session ends or the system asks the program to end: the saves of closing, with no box
+    // that would hold up the session; then the program ends. Once.
     void EndSession();
 
     // The clock that dates the caption and the history; tests put in their own.
@@ -57,6 +57,7 @@ private:
     void ResetWorkout();
     void PlayMessage(int N);
     void AddHistoryEntry();
+    void SaveForSession();
     void LoadHistory();
     void SaveHistory();
     void SetCountAlignment(Qt::Alignment Horizontal);

@@ -50,7 +50,7 @@ int main(int argc, char *argv[])
         {QDir(ProgramFolder).filePath(QStringLiteral(PALMORA_PLUGIN_RELATIVE_DIR)), ProgramFolder});
 #endif
     TMainForm MainForm(Sound);
-    // Terminated, hung up or interrupted, it saves as if closed, and ends.
+    // The session over, terminated, hung up or interrupted: it saves as if closed, and ends.
     TEndRequestWatcher EndRequests;
     QObject::connect(&EndRequests, &TEndRequestWatcher::EndRequested, &MainForm,
                      &TMainForm::EndSession);

@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 #include "helpers/RecordingSoundService.h"
 #include "helpers/SpecialFiles.h"
+#include "platform/EndRequestWatcher.h"
 #include "platform/ErrorBox.h"
 #include "storage/HistoryFile.h"
 #include "storage/WindowSettings.h"
@@ -54,8 +55,10 @@ private slots:
     void UnwritableHistoryIsReportedAndTheWindowStays();
     void AHistoryErrorSkipsTheSettings_data();
     void AHistoryErrorSkipsTheSettings();
-    void EndOfSessionSavesOnceAndEnds_data();
-    void EndOfSessionSavesOnceAndEnds();
+    void LogOffQuestionSavesAndGoesOn_data();
+    void LogOffQuestionSavesAndGoesOn();
+    void SessionEndSavesOnceAndEnds();
+    void ClosingTheWindowStillEndsTheProgram();
 
 private:
     void CreateForm();
@@ -461,36 +464,38 @@ void TMainFormTest::AHistoryErrorSkipsTheSettings()
     }
 }
 
-void TMainFormTest::EndOfSessionSavesOnceAndEnds_data()
+void TMainFormTest::LogOffQuestionSavesAndGoesOn_data()
 {
     QTest::addColumn<bool>("Writable");
     QTest::newRow("saved") << true;
     QTest::newRow("the history can't be written") << false;
 }
 
-void TMainFormTest::EndOfSessionSavesOnceAndEnds()
+void TMainFormTest::LogOffQuestionSavesAndGoesOn()
 {
     QFETCH(bool, Writable);
     const QString Settings = DataFolder + SettingsFileName;
+    const QString First = TRegionalFormat::FromSystemLocale().FormatDateTime(Morning);
     CompleteRunAt(Morning);
+    StartRun();
+    Tick(3);
     if (!Writable) {
         QVERIFY(QDir().mkdir(HistoryPath()));
-        // Told on stderr: no box may hold up the end of the session.
+        // Told on stderr, once: no box may hold up the session.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(HistoryFileName));
+        QTest::failOnWarning(QRegularExpression(HistoryFileName));
     }
-    // What Qt emits as the session ends; on Windows for WM_QUERYENDSESSION.
+
+    // What Qt emits as the session asks whether it may end; on Windows for WM_QUERYENDSESSION.
+    // Whatever the answer, the program must still be running afterwards.
     auto *Manager = qApp->findChild<QSessionManager *>();
     QVERIFY(Manager);
     QTimer::singleShot(0, qApp, [Manager] { emit qApp->commitDataRequest(*Manager); });
-    QTimer Stuck;
-    connect(&Stuck, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
-    Stuck.start(60000);
-    QCOMPARE(QCoreApplication::exec(), 0);
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(7); });
+    QCOMPARE(QCoreApplication::exec(), 7);
     QVERIFY(MErrors.isEmpty());
-
-    const QString Entry = TRegionalFormat::FromSystemLocale().FormatDateTime(Morning);
     if (Writable) {
-        QCOMPARE(LoadHistoryFile(HistoryPath()), QStringList{Entry});
+        QCOMPARE(LoadHistoryFile(HistoryPath()), QStringList{First});
         QVERIFY(QFile::exists(Settings));
     } else {
         // As at close, a failed history save ends the saving.
@@ -498,11 +503,67 @@ void TMainFormTest::EndOfSessionSavesOnceAndEnds()
         QVERIFY(QDir().rmdir(HistoryPath()));
     }
 
-    // Once: neither a second request nor the close that ends the program saves again.
-    CompleteRunAt(Morning.addSecs(900));
-    emit qApp->commitDataRequest(*Manager);
+    // Someone cancelled the log-off: the workout goes on where it was and the window stays.
+    QVERIFY(MForm->isVisible());
+    QVERIFY(MForm->Timer->isActive());
+    QCOMPARE(MForm->WorkoutMode(), 0);
+    QCOMPARE(MForm->WorkoutCount(), 2);
+    MNow = Morning.addSecs(900);
+    Tick(664);
+    QCOMPARE(MForm->WorkoutMode(), -1);
+
+    // A later close saves again, with the run finished after the question.
+    const QString Second = TRegionalFormat::FromSystemLocale().FormatDateTime(MNow);
     QVERIFY(MForm->close());
-    QCOMPARE(LoadHistoryFile(HistoryPath()), Writable ? QStringList{Entry} : QStringList{});
+    QCOMPARE(LoadHistoryFile(HistoryPath()), (QStringList{Second, First}));
+}
+
+void TMainFormTest::SessionEndSavesOnceAndEnds()
+{
+    const QString Settings = DataFolder + SettingsFileName;
+    TEndRequestWatcher EndRequests;
+    connect(&EndRequests, &TEndRequestWatcher::EndRequested, MForm.get(), &TMainForm::EndSession);
+    auto *Manager = qApp->findChild<QSessionManager *>();
+    QVERIFY(Manager);
+    emit qApp->commitDataRequest(*Manager);
+    QVERIFY(QFile::exists(HistoryPath()));
+    QCOMPARE(LoadHistoryFile(HistoryPath()), QStringList{});
+
+    // A run finished between the question and the end is kept.
+    CompleteRunAt(Morning);
+    // The end of the session as Qt delivers it, on Windows for WM_ENDSESSION: the application's
+    // Quit event, which would otherwise close the window as the user does.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    QTimer Stuck;
+    connect(&Stuck, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    Stuck.start(60000);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(MErrors.isEmpty());
+    const QString Entry = TRegionalFormat::FromSystemLocale().FormatDateTime(Morning);
+    QCOMPARE(LoadHistoryFile(HistoryPath()), QStringList{Entry});
+    QVERIFY(QFile::exists(Settings));
+
+    // Once: neither a second end nor the close that ends the program saves again.
+    CompleteRunAt(Morning.addSecs(900));
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(7); });
+    QCOMPARE(QCoreApplication::exec(), 7);
+    QVERIFY(MForm->close());
+    QCOMPARE(LoadHistoryFile(HistoryPath()), QStringList{Entry});
+}
+
+void TMainFormTest::ClosingTheWindowStillEndsTheProgram()
+{
+    // Qt ends the event loop with a Quit of its own once the last window has closed: only the
+    // session's end may be taken for a request to end.
+    TEndRequestWatcher EndRequests;
+    connect(&EndRequests, &TEndRequestWatcher::EndRequested, MForm.get(), &TMainForm::EndSession);
+    QTimer::singleShot(0, MForm.get(), [this] { MForm->close(); });
+    QTimer Stuck;
+    connect(&Stuck, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    Stuck.start(60000);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(QFile::exists(HistoryPath()));
 }
 
 QTEST_MAIN(TMainFormTest)

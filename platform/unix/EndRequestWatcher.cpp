@@ -43,7 +43,7 @@ bool IsIgnored(int Signal)
 
 } // namespace
 
-TEndRequestWatcher::TEndRequestWatcher(QObject *Parent) : QObject(Parent)
+void TEndRequestWatcher::WatchSystemRequests()
 {
     if (SignalSockets[0] >= 0 ||
         ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, SignalSockets) != 0)

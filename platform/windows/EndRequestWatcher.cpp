@@ -1,5 +1,5 @@
 #include "platform/EndRequestWatcher.h"
 
-// A windowed program gets no console signals; log-off and shut-down arrive as session messages,
-// which Qt hands on as commitDataRequest.
-TEndRequestWatcher::TEndRequestWatcher(QObject *Parent) : QObject(Parent) {}
+// A windowed program gets no console signals: log-off and shut-down arrive as the session's
+// messages, which Qt turns into the question and the Quit event.
+void TEndRequestWatcher::WatchSystemRequests() {}
