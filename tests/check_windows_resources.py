@@ -46,13 +46,13 @@ def fail(message):
     sys.exit(1)
 
 
-def check_icons(resources):
-    group = resources.get((RT_GROUP_ICON, "MAINICON"))
+def check_icons(resources, name):
+    group = resources.get((RT_GROUP_ICON, name))
     if group is None:
-        fail("no icon group MAINICON")
+        fail(f"no icon group {name}")
     _, kind, count = struct.unpack_from("<HHH", group, 0)
     if kind != 1 or count == 0:
-        fail("MAINICON holds no icons")
+        fail(f"{name} holds no icons")
     sizes = set()
     for index in range(count):
         width, height, _, _, _, _, size, icon_id = struct.unpack_from(
@@ -60,12 +60,12 @@ def check_icons(resources):
         )
         image = resources.get((RT_ICON, icon_id))
         if image is None or len(image) != size:
-            fail(f"MAINICON entry {index} points at no icon of {size} bytes")
+            fail(f"{name} entry {index} points at no icon of {size} bytes")
         sizes.add(width or 256)
     # The shell picks 16 and 32 for lists and the taskbar, 48 for icons, 256 for large views.
     missing = {16, 32, 48, 256} - sizes
     if missing:
-        fail(f"MAINICON lacks the sizes {sorted(missing)}")
+        fail(f"{name} lacks the sizes {sorted(missing)}")
 
 
 def check_version(resources, version):
@@ -146,7 +146,9 @@ def main(argv):
         return 2
     with open(argv[1], "rb") as file:
         resources, languages = read_resources(file.read())
-    check_icons(resources)
+    # The program file's own icon, and the one Qt's window class gives every window at once.
+    for name in ("MAINICON", "IDI_ICON1"):
+        check_icons(resources, name)
     check_version(resources, argv[2])
     check_manifest(resources)
     check_prompts(resources, languages, argv[3])

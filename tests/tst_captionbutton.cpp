@@ -2,57 +2,60 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QPainter>
-#include <QStyleOptionButton>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
-// Every role its own colour, and the disabled group apart from the active one.
-QPalette DistinctPalette()
-{
-    QPalette Palette;
-    Palette.setColor(QPalette::Active, QPalette::Button, QColor(192, 192, 192));
-    Palette.setColor(QPalette::Active, QPalette::Dark, QColor(64, 64, 64));
-    Palette.setColor(QPalette::Active, QPalette::Highlight, QColor(0, 0, 255));
-    Palette.setColor(QPalette::Disabled, QPalette::Button, QColor(160, 160, 160));
-    Palette.setColor(QPalette::Disabled, QPalette::Dark, QColor(100, 100, 100));
-    Palette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(0, 255, 0));
-    return Palette;
-}
+const QSize ButtonSize(300, 80);
 
-struct TPanel
+enum TButtonState
 {
-    QColor Face;
-    QColor Edge;
-    int EdgeWidth = 0;
+    bsIdle,
+    bsDefault,
+    bsPressed,
+    bsFocused,
+    bsDisabled
 };
 
-// The panel as drawn: its edge read from the left, its face from the middle.
-TPanel DrawnPanel(QStyle::State State, bool Default)
+void SetState(QPushButton &Button, TButtonState State)
 {
-    QStyleOptionButton Option;
-    Option.rect = QRect(0, 0, 200, 60);
-    Option.palette = DistinctPalette();
-    Option.state = State;
-    if (Default)
-        Option.features |= QStyleOptionButton::DefaultButton;
-    QImage Image(Option.rect.size(), QImage::Format_RGB32);
-    Image.fill(Qt::magenta);
-    {
-        QPainter Painter(&Image);
-        TCentredCaptionButton::DrawPanel(Painter, Option);
+    Button.resize(ButtonSize);
+    Button.setDefault(State == bsDefault || State == bsPressed);
+    Button.setDown(State == bsPressed);
+    Button.setEnabled(State != bsDisabled);
+    if (State == bsFocused) {
+        // Focus the style shows: moved there by the keyboard, in an active window.
+        Button.show();
+        Button.activateWindow();
+        Button.setFocus(Qt::TabFocusReason);
     }
-    TPanel Panel;
-    Panel.Face = Image.pixelColor(100, 30);
-    Panel.Edge = Image.pixelColor(0, 30);
-    while (Panel.EdgeWidth < 100 && Image.pixelColor(Panel.EdgeWidth, 30) == Panel.Edge)
-        ++Panel.EdgeWidth;
-    // Closed all round, and nothing left unpainted.
-    for (const QPoint Corner : {QPoint(0, 0), QPoint(199, 0), QPoint(0, 59), QPoint(199, 59)})
-        if (Image.pixelColor(Corner) != Panel.Edge)
-            Panel.EdgeWidth = -1;
-    return Panel;
+}
+
+QImage Grab(QPushButton &Button)
+{
+    return Button.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The rows of the image that hold any pixel the other image does not.
+QPair<int, int> DifferingRows(const QImage &A, const QImage &B)
+{
+    int First = -1, Last = -1;
+    for (int Y = 0; Y < A.height(); ++Y) {
+        for (int X = 0; X < A.width(); ++X) {
+            if (A.pixel(X, Y) != B.pixel(X, Y)) {
+                if (First < 0)
+                    First = Y;
+                Last = Y;
+                break;
+            }
+        }
+    }
+    return {First, Last};
 }
 
 } // namespace
@@ -62,86 +65,84 @@ class TCaptionButtonTest : public QObject
     Q_OBJECT
 
 private slots:
-    void PanelShowsTheState_data();
-    void PanelShowsTheState();
-    void ButtonDrawsThePanelBehindItsCaption();
+    void PlatformStyleIsBuiltIn();
+    void PanelIsTheStylesOwn_data();
+    void PanelIsTheStylesOwn();
+    void CaptionSitsInTheMiddleOfThePanel();
 };
 
-void TCaptionButtonTest::PanelShowsTheState_data()
+void TCaptionButtonTest::PlatformStyleIsBuiltIn()
 {
-    const QStyle::State Enabled = QStyle::State_Enabled;
-    const QColor Dark(64, 64, 64), Highlight(0, 0, 255);
-    QTest::addColumn<int>("State");
-    QTest::addColumn<bool>("Default");
-    QTest::addColumn<QColor>("Edge");
-    QTest::addColumn<int>("EdgeWidth");
-    // How the face compares with the idle button's: -1 darker, 0 the same, 1 lighter; 2 the
-    // disabled group's face instead.
-    QTest::addColumn<int>("Shade");
-
-    QTest::newRow("idle") << int(Enabled) << false << Dark << 1 << 0;
-    QTest::newRow("default") << int(Enabled) << true << Highlight << 1 << 0;
-    QTest::newRow("pointer over it")
-        << int(Enabled | QStyle::State_MouseOver) << true << Highlight << 1 << 1;
-    QTest::newRow("pressed") << int(Enabled | QStyle::State_Sunken) << true << Highlight << 1 << -1;
-    QTest::newRow("pressed under the pointer")
-        << int(Enabled | QStyle::State_Sunken | QStyle::State_MouseOver) << true << Highlight << 1
-        << -1;
-    QTest::newRow("focus, given by the mouse")
-        << int(Enabled | QStyle::State_HasFocus) << false << Dark << 1 << 0;
-    QTest::newRow("focus, moved by the keyboard")
-        << int(Enabled | QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange) << false
-        << Highlight << 2 << 0;
-    QTest::newRow("disabled default, pointer over it")
-        << int(QStyle::State_MouseOver) << true << QColor(100, 100, 100) << 1 << 2;
+#ifdef PALMORA_PLATFORM_STYLE
+    // A static build has only the styles it was linked with: the program would fall back to
+    // one that does not draw through the system's theme.
+    QVERIFY2(
+        QStyleFactory::keys().contains(QStringLiteral(PALMORA_PLATFORM_STYLE), Qt::CaseInsensitive),
+        qPrintable(QStyleFactory::keys().join(u' ')));
+#else
+    QSKIP("the platform's style comes with its Qt");
+#endif
 }
 
-void TCaptionButtonTest::PanelShowsTheState()
+void TCaptionButtonTest::PanelIsTheStylesOwn_data()
 {
-    QFETCH(int, State);
-    QFETCH(bool, Default);
-    QFETCH(QColor, Edge);
-    QFETCH(int, EdgeWidth);
-    QFETCH(int, Shade);
+    QTest::addColumn<QString>("Style");
+    QTest::addColumn<int>("State");
+    const QList<QPair<const char *, TButtonState>> States = {{"idle", bsIdle},
+                                                             {"default", bsDefault},
+                                                             {"pressed", bsPressed},
+                                                             {"keyboard focus", bsFocused},
+                                                             {"disabled", bsDisabled}};
+    for (const QString &Style : QStyleFactory::keys())
+        for (const auto &[Name, State] : States)
+            QTest::addRow("%s, %s", qPrintable(Style), Name) << Style << int(State);
+}
 
-    const TPanel Idle = DrawnPanel(QStyle::State_Enabled, false);
-    const TPanel Panel = DrawnPanel(QStyle::State(State), Default);
-    QCOMPARE(Panel.Edge, Edge);
-    QCOMPARE(Panel.EdgeWidth, EdgeWidth);
-    switch (Shade) {
-    case -1:
-        QVERIFY2(Panel.Face.lightness() < Idle.Face.lightness(), "pressed, not darker");
-        break;
-    case 0:
-        QCOMPARE(Panel.Face, Idle.Face);
-        break;
-    case 1:
-        QVERIFY2(Panel.Face.lightness() > Idle.Face.lightness(), "no lighter under the pointer");
-        break;
-    default:
-        // A disabled button neither lightens nor shows the active group's face.
-        QCOMPARE(Panel.Face, QColor(160, 160, 160));
+void TCaptionButtonTest::PanelIsTheStylesOwn()
+{
+    // With no caption, the button is pixel for pixel the style's push button in each state,
+    // as every other button of the desktop looks.
+    QFETCH(QString, Style);
+    QFETCH(int, State);
+    std::unique_ptr<QStyle> Drawing(QStyleFactory::create(Style));
+    QVERIFY(Drawing);
+    TCentredCaptionButton Button(QString(), nullptr);
+    QPushButton Plain;
+    Button.setStyle(Drawing.get());
+    Plain.setStyle(Drawing.get());
+    SetState(Button, TButtonState(State));
+    const QImage Drawn = Grab(Button);
+    SetState(Plain, TButtonState(State));
+    QCOMPARE(Drawn, Grab(Plain));
+
+    // And what every style tells apart shows.
+    if (State == bsPressed || State == bsDisabled) {
+        QPushButton Idle;
+        Idle.setStyle(Drawing.get());
+        SetState(Idle, bsIdle);
+        QVERIFY2(Drawn != Grab(Idle), "the state does not show");
     }
 }
 
-void TCaptionButtonTest::ButtonDrawsThePanelBehindItsCaption()
+void TCaptionButtonTest::CaptionSitsInTheMiddleOfThePanel()
 {
     TCentredCaptionButton Button(QStringLiteral("開始"), nullptr);
-    Button.setPalette(DistinctPalette());
-    Button.setDefault(true);
-    Button.resize(300, 80);
-    const QImage Idle = Button.grab().toImage();
-    QCOMPARE(Idle.pixelColor(0, 40), QColor(0, 0, 255));
-    QCOMPARE(Idle.pixelColor(3, 3), QColor(192, 192, 192));
-    // The caption on top of it.
-    bool Ink = false;
-    for (int X = 100; X < 200 && !Ink; ++X)
-        Ink = Idle.pixelColor(X, 40) != QColor(192, 192, 192);
-    QVERIFY2(Ink, "no caption across the middle");
+    TCentredCaptionButton Empty(QString(), nullptr);
+    QFont Font = Button.font();
+    Font.setPixelSize(60);
+    Button.setFont(Font);
+    Empty.setFont(Font);
+    SetState(Button, bsDefault);
+    SetState(Empty, bsDefault);
 
-    Button.setDown(true);
-    const QImage Pressed = Button.grab().toImage();
-    QVERIFY(Pressed.pixelColor(3, 3).lightness() < Idle.pixelColor(3, 3).lightness());
+    // The caption is all that differs from the bare panel, and its ink is centred top to
+    // bottom, whatever the face's line box.
+    const auto [Top, Bottom] = DifferingRows(Grab(Button), Grab(Empty));
+    QVERIFY2(Top >= 0, "no caption drawn");
+    const int Above = Top;
+    const int Below = ButtonSize.height() - 1 - Bottom;
+    QVERIFY2(qAbs(Above - Below) <= 2,
+             qPrintable(QStringLiteral("ink from row %1 to %2").arg(Top).arg(Bottom)));
 }
 
 QTEST_MAIN(TCaptionButtonTest)

@@ -20,4 +20,4 @@ done
 /usr/bin/python3 "$SOURCE/tests/check_windows_resources.py" "$TMP/palmora.res" "$VERSION" \
     "$SOURCE/resources/prompts" ||
     exit 1
-echo "ok: the resources compile and hold MAINICON, the version, the manifest and the prompts"
+echo "ok: the resources compile and hold MAINICON and IDI_ICON1, the version, the manifest and the prompts"
