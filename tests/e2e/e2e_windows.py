@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """palmora.exe, the Windows program, under Wine on a virtual X server, each check in a fresh
 Wine prefix of its own: the start-up gate, the data folder in the roaming AppData, the window
-and its title, the prompts heard through Wine's sound driver, both files written at close and
-the window back where it was.
+with its icon from the first moment and its title, the prompts heard through Wine's sound
+driver, both files written at close and the window back where it was, and both written again
+when the session ends during a run.
 
 usage: e2e_windows.py PALMORA_EXE
 """
@@ -143,5 +144,57 @@ def run_close_and_reopen():
     app.expect_clean_exit(30)
 
 
+def icon_from_the_first_map():
+    """The window carries the program's icon the moment it is mapped, before the program has
+    painted anything or set an icon of its own."""
+    home = WineHome("windows-icon")
+    xserver = XServer(home)
+    watcher = xserver.watch_maps()
+    app = start(home, xserver)
+    wid, properties = xserver.first_map(watcher, r"^Palmora")
+    icon = properties["_NET_WM_ICON"]
+    # Width, height, then that many ARGB pixels: at least one image, and not an empty one.
+    check(icon is not None and len(icon) > 2 and icon[0] * icon[1] > 0,
+          "the window was mapped without an icon")
+    images, at = [], 0
+    while at + 2 <= len(icon):
+        width, height = icon[at], icon[at + 1]
+        images.append((width, height))
+        at += 2 + width * height
+    log(f"icon images at the first map: {images}")
+    check(any(w >= 16 for w, _ in images), f"only tiny icon images: {images}")
+    app.wait_window(30)
+    app.close()
+    app.expect_clean_exit(30)
+
+
+def session_ends_during_a_run():
+    """Log-off during a run: Windows asks whether the session may end, then ends it. The
+    program writes both files, shows no dialog and ends with 0."""
+    home = WineHome("windows-session")
+    xserver = XServer(home)
+    home.write("DayTime.log", utf16_history(["2026/12/14 07:30"]))
+    app = start(home, xserver)
+    app.wait_window(30)
+    time.sleep(1.0)
+    xserver.run("xdotool", "windowmove", str(app.wid), "310", "220")
+    time.sleep(1.0)
+    app.click_button()
+    time.sleep(2.0)
+    check(home.read("Palmora.ini") is None, "Palmora.ini written before the session ended")
+    subprocess.run(["wineboot", "--end-session"], env=xserver.env, check=True,
+                   capture_output=True, timeout=60)
+    app.expect_clean_exit(30)
+    check(home.read("DayTime.log") == utf16_history(["2026/12/14 07:30"]),
+          f"DayTime.log at the end of the session: {home.read('DayTime.log')!r}")
+    settings = home.read("Palmora.ini") or b""
+    log(f"Palmora.ini: {settings!r}")
+    check(b"Left=310\r\n" in settings and b"Top=220\r\n" in settings,
+          "Palmora.ini does not hold where the window was")
+    others = [xserver.title(w) for w in xserver.find_windows(r".")]
+    check(not others, f"a window is left on the screen: {others}")
+
+
 if __name__ == "__main__":
-    sys.exit(main([roaming_appdata_on_a_missing_drive, run_close_and_reopen]))
+    sys.exit(main([roaming_appdata_on_a_missing_drive, icon_from_the_first_map,
+                   run_close_and_reopen, session_ends_during_a_run]))

@@ -9,6 +9,7 @@ import array
 import atexit
 import os
 import re
+import select
 import shutil
 import signal
 import struct
@@ -190,6 +191,39 @@ class XServer:
                 return found[0]
             time.sleep(0.02)
         raise CheckFailed(f"no window titled /{pattern}/ within {seconds} s")
+
+    def watch_maps(self):
+        """A connection told of every top-level window as it is mapped; make it before the
+        program starts, then ask it with first_map."""
+        watcher = display.Display(self.display_name)
+        watcher.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        watcher.sync()
+        return watcher
+
+    def first_map(self, watcher, pattern, seconds=30):
+        """The first window titled pattern to be mapped, with its properties read the moment
+        the map was told: (id, {property name: value})."""
+        regex = re.compile(pattern)
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if not watcher.pending_events():
+                select.select([watcher.fileno()], [], [], 0.05)
+                continue
+            event = watcher.next_event()
+            if event.type != X.MapNotify:
+                continue
+            name = xwindow.title(watcher, event.window)
+            if not name or not regex.search(name):
+                continue
+            properties = {}
+            for atom in ("_NET_WM_ICON", "WM_HINTS"):
+                try:
+                    prop = event.window.get_full_property(watcher.intern_atom(atom), X.AnyPropertyType)
+                except Exception:
+                    prop = None
+                properties[atom] = prop.value if prop else None
+            return event.window.id, properties
+        raise CheckFailed(f"no window titled /{pattern}/ was mapped within {seconds} s")
 
     def title(self, wid):
         return xwindow.title(self.x, self.x.create_resource_object("window", wid))
