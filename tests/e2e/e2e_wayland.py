@@ -39,10 +39,10 @@ def beside_an_x_server():
     app = Palmora(BINARY, home, xserver, env={"WAYLAND_DISPLAY": weston.SOCKET})
     app.wait_window()
     # The frame settles once the window is mapped.
-    try:
-        wait_until(lambda: app.geometry() == STORED, 10, "")
-    except CheckFailed:
-        raise CheckFailed(f"the window opened on X at {app.geometry()}, not {STORED}")
+    deadline = time.monotonic() + 10
+    while app.geometry() != STORED and time.monotonic() < deadline:
+        time.sleep(0.05)
+    check(app.geometry() == STORED, f"the window opened on X at {app.geometry()}, not {STORED}")
     app.close()
     app.expect_clean_exit()
     saved = home.read("Palmora.ini")
