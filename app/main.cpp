@@ -4,6 +4,7 @@
 #include "platform/AudioWarningFilter.h"
 #include "platform/EndRequestWatcher.h"
 #include "platform/SystemFontLoader.h"
+#include "platform/WindowPlatform.h"
 #include "support/Orvel.h"
 
 #if defined(Q_OS_WIN)
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
     // Read beside the connection to the window system rather than after it.
     TSystemFontLoader SystemFonts;
     InstallAudioWarningFilter();
+    PreferPlacingWindowPlatform(argc, argv);
     QApplication Application(argc, argv);
     SystemFonts.Wait();
     QApplication::setApplicationName(ApplicationTitle);

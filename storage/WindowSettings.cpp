@@ -46,7 +46,7 @@ int BoundPosition(int Value)
 
 } // namespace
 
-void RestoreWindowSettings(QWidget *Form, const QString &Path)
+void RestoreWindowSettings(QWidget *Form, const QString &Path, bool PositionKnown)
 {
     bool Maximize = false;
     {
@@ -55,9 +55,9 @@ void RestoreWindowSettings(QWidget *Form, const QString &Path)
         // One at a time, in this order. A value that is missing or not a number keeps the
         // window's own, so nothing is set for it: a window never placed stays the window
         // system's to place.
-        if (const std::optional<int> Top = ReadValue(Ini, TopKey))
+        if (const std::optional<int> Top = ReadValue(Ini, TopKey); Top && PositionKnown)
             SetWindowTop(Form, BoundPosition(*Top));
-        if (const std::optional<int> Left = ReadValue(Ini, LeftKey))
+        if (const std::optional<int> Left = ReadValue(Ini, LeftKey); Left && PositionKnown)
             SetWindowLeft(Form, BoundPosition(*Left));
         if (const std::optional<int> Height = ReadValue(Ini, HeightKey))
             SetWindowHeight(Form, qBound(1, *Height, Extent.height()));
@@ -74,7 +74,7 @@ void RestoreWindowSettings(QWidget *Form, const QString &Path)
     EnsureWindowVisible(Form);
 }
 
-void SaveWindowSettings(const QWidget *Form, const QString &Path)
+void SaveWindowSettings(const QWidget *Form, const QString &Path, bool PositionKnown)
 {
     std::optional<TMemIniFile> Ini;
     try {
@@ -92,8 +92,10 @@ void SaveWindowSettings(const QWidget *Form, const QString &Path)
     // Minimised from the maximised state, Qt keeps the maximised flag under the minimised one.
     const bool Maximized = (State & Qt::WindowMaximized) && !(State & Qt::WindowMinimized);
     if (Normal && GetWindowBounds(Form, Left, Top, Width, Height)) {
-        Ini->WriteInteger(WindowSection, TopKey, Top);
-        Ini->WriteInteger(WindowSection, LeftKey, Left);
+        if (PositionKnown) {
+            Ini->WriteInteger(WindowSection, TopKey, Top);
+            Ini->WriteInteger(WindowSection, LeftKey, Left);
+        }
         Ini->WriteInteger(WindowSection, HeightKey, Height);
         Ini->WriteInteger(WindowSection, WidthKey, Width);
     }

@@ -206,6 +206,13 @@ TTaskbarEdge GetTaskbarEdge(TRect &Rect)
 #endif
 }
 
+bool IsWindowPositionKnown()
+{
+    // Qt 6.4 has no public question for this; its platform plugins' names are the answer it
+    // gives ("wayland", "wayland-egl", ...).
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 bool IsOffAllMonitors(int Left, int Top, int Width, int Height)
 {
     // In 64 bits: a sum past the range of int is off every monitor, not a wrapped-round point.

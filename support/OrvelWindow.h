@@ -12,6 +12,9 @@ bool ReadWindowRect(const QWidget *Wnd, TRect &Rect);
 // The outputs are left untouched when ReadWindowRect fails.
 bool GetWindowBounds(const QWidget *Wnd, int &Left, int &Top, int &Width, int &Height);
 TTaskbarEdge GetTaskbarEdge(TRect &Rect);
+// False where the window system neither tells a program where its window is nor lets it place
+// it (Wayland): what Qt reports there as the position is no place on the screen.
+bool IsWindowPositionKnown();
 // True when none of the corners (the right and bottom ones exclusive) and the centre lies on a
 // monitor.
 bool IsOffAllMonitors(int Left, int Top, int Width, int Height);

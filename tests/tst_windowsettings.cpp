@@ -50,6 +50,8 @@ private slots:
     void NothingStoredLeavesThePlacementToTheWindowSystem();
     void UnreadableValuesKeepTheWindowsOwn_data();
     void UnreadableValuesKeepTheWindowsOwn();
+    void UnknownPositionStaysAsStored_data();
+    void UnknownPositionStaysAsStored();
     void BoundsOnAMonitorThatIsGone_data();
     void BoundsOnAMonitorThatIsGone();
     void AbsurdValuesLeaveAUsableWindow_data();
@@ -244,6 +246,51 @@ void TWindowSettingsTest::UnreadableValuesKeepTheWindowsOwn()
     Wnd.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Wnd));
     QTRY_COMPARE(Wnd.frameGeometry(), Frame);
+}
+
+void TWindowSettingsTest::UnknownPositionStaysAsStored_data()
+{
+    QTest::addColumn<QByteArray>("File");
+    QTest::addColumn<QByteArray>("Saved");
+    // Closed at 1600, 150, 800 x 400 as far as Qt can tell, unless maximised.
+    QTest::newRow("normal")
+        << QByteArray("[Window]\r\nTop=200\r\nLeft=300\r\nHeight=450\r\nWidth=1000\r\nMAX=0\r\n")
+        << QByteArray("[Window]\r\nTop=200\r\nLeft=300\r\nHeight=400\r\nWidth=800\r\nMAX=0\r\n");
+    QTest::newRow("maximised")
+        << QByteArray("[Window]\r\nTop=200\r\nLeft=300\r\nHeight=450\r\nWidth=1000\r\nMAX=1\r\n")
+        << QByteArray("[Window]\r\nTop=200\r\nLeft=300\r\nHeight=450\r\nWidth=1000\r\nMAX=1\r\n");
+    QTest::newRow("never placed") << QByteArray("[Window]\r\nHeight=450\r\nWidth=1000\r\n")
+                                  << QByteArray("[Window]\r\nHeight=400\r\nWidth=800\r\nMAX=0\r\n");
+}
+
+void TWindowSettingsTest::UnknownPositionStaysAsStored()
+{
+    QFETCH(QByteArray, File);
+    QFETCH(QByteArray, Saved);
+    const bool Maximised = File.contains("MAX=1");
+    WriteSettings(File);
+    QWidget Wnd;
+    // Where the window system put it.
+    Wnd.move(1500, 333);
+    Wnd.resize(500, 350);
+    RestoreWindowSettings(&Wnd, SettingsPath(), false);
+    Wnd.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Wnd));
+    QCOMPARE(Wnd.isMaximized(), Maximised);
+    if (Maximised) {
+        QTRY_COMPARE(Wnd.frameGeometry(), Primary);
+        Wnd.setWindowState(Qt::WindowNoState);
+    }
+    // The stored size, where the window system put it.
+    QTRY_COMPARE(Wnd.frameGeometry(), QRect(1500, 333, 1000, 450));
+    if (Maximised) {
+        Wnd.setWindowState(Qt::WindowMaximized);
+    } else {
+        SetWindowBounds(&Wnd, 1600, 150, 800, 400);
+        QTRY_COMPARE(Wnd.frameGeometry(), QRect(1600, 150, 800, 400));
+    }
+    SaveWindowSettings(&Wnd, SettingsPath(), false);
+    QCOMPARE(SettingsBytes(), Saved);
 }
 
 void TWindowSettingsTest::BoundsOnAMonitorThatIsGone_data()

@@ -7,11 +7,13 @@ WM_DELETE_WINDOW, as a window manager would.
 """
 import array
 import atexit
+import glob
 import os
 import re
 import select
 import shutil
 import signal
+import socket
 import struct
 import subprocess
 import sys
@@ -255,6 +257,55 @@ class XServer:
             box = (0, 0, geo.width, geo.height)
         image = window.get_image(box[0], box[1], box[2], box[3], X.ZPixmap, 0xFFFFFFFF)
         return Image(box[2], box[3], image.data)
+
+
+class Weston:
+    """Weston's headless compositor, a Wayland session with no screen, its socket in the
+    home's runtime folder."""
+
+    SOCKET = "wayland-palmora"
+
+    def __init__(self, home):
+        need_tools("weston")
+        skip_unless(glob.glob("/usr/lib/*/qt6/plugins/platforms/libqwayland-*.so"),
+                    "Qt's Wayland platform is not installed (qt6-wayland, see tools/install-deps)")
+        self.log_path = os.path.join(home.root, "weston.log")
+        path = os.path.join(home.runtime, self.SOCKET)
+        self.process = subprocess.Popen(
+            ["weston", "--backend=headless-backend.so", f"--socket={self.SOCKET}", "--no-config",
+             "--idle-time=0", f"--log={self.log_path}"],
+            env=home.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        at_exit(self.stop)
+        # Weston makes the socket file and then listens on it: ready once a connection is taken.
+        deadline = time.monotonic() + 20
+        while not self._accepts(path):
+            check(self.process.poll() is None, f"weston ended with {self.process.returncode}: "
+                  f"{self.log()}")
+            check(time.monotonic() < deadline, f"weston's socket is not ready: {self.log()}")
+            time.sleep(0.02)
+
+    @staticmethod
+    def _accepts(path):
+        if not os.path.exists(path):
+            return False
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as probe:
+            try:
+                probe.connect(path)
+                return True
+            except OSError:
+                return False
+
+    def log(self):
+        try:
+            with open(self.log_path, errors="replace") as f:
+                return f.read()
+        except FileNotFoundError:
+            return "(no log)"
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(10)
 
 
 class PulseServer:
