@@ -6,7 +6,10 @@
   timing     at real speed, how late each tick of a run shows on screen against the click
   cost       the process's CPU time and wake-ups while it waits and while a run goes on
 
-usage: palmora_bench.py BUILD_DIR [--quick]
+usage: palmora_bench.py BUILD_DIR [--quick] [--startup-only] [--compare OTHER_PALMORA]
+
+--compare adds another build of Palmora to the start-up rounds, interleaved with the rest, so
+that a change is measured side by side with the program before it.
 """
 import os
 import random
@@ -26,6 +29,9 @@ from Xlib.ext import damage, xtest  # noqa: E402
 
 BUILD = sys.argv[1]
 QUICK = "--quick" in sys.argv[2:]
+STARTUP_ONLY = "--startup-only" in sys.argv[2:]
+COMPARE = (sys.argv[sys.argv.index("--compare") + 1]
+           if "--compare" in sys.argv[2:-1] else None)
 PALMORA = os.path.join(BUILD, "palmora")
 BARE = os.path.join(BUILD, "bench", "bare_window")
 
@@ -166,6 +172,8 @@ def bench_startup(screen, env_sound, env_silent):
     programs = [("bare Qt Widgets window", [BARE], env_sound),
                 ("Palmora, sound server running", [PALMORA], env_sound),
                 ("Palmora, no sound server", [PALMORA], env_silent)]
+    if COMPARE:
+        programs.append((f"{COMPARE}, sound server running", [COMPARE], env_sound))
     results = {name: [] for name, _, _ in programs}
     for _ in range(2):  # warm the caches
         for name, command, env in programs:
@@ -388,7 +396,7 @@ def bench_run(screen, env, folder):
 
 
 def main():
-    for path in (PALMORA, BARE):
+    for path in (PALMORA, BARE) + ((COMPARE,) if COMPARE else ()):
         if not os.access(path, os.X_OK):
             sys.exit(f"{path} is missing: run bench/run")
     print(f"Palmora bench{' (quick)' if QUICK else ''}: {os.cpu_count()} CPUs, "
@@ -401,7 +409,8 @@ def main():
         env_sound = dict(screen.xserver.env)
         env_silent = silent.env(screen.xserver.display_name)
         bench_startup(screen, env_sound, env_silent)
-        bench_run(screen, env_sound, home.root)
+        if not STARTUP_ONLY:
+            bench_run(screen, env_sound, home.root)
     finally:
         run_cleanups()
 
