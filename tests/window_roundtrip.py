@@ -3,7 +3,8 @@
 
 Runs Palmora under Xvfb and openbox: moves and sizes the window through the window system,
 closes it as the user would, opens it again and compares the frame pixel for pixel; then the
-same through maximising, minimising (also from the maximised state) and a stored position on a monitor that is gone.
+same through maximising, minimising (also from the maximised state), a stored position on a
+monitor that is gone and each stored value unreadable in turn.
 
   window_roundtrip.py PALMORA
 Exits 77 (skipped) where Xvfb or openbox is missing.
@@ -213,6 +214,41 @@ def check(session):
     if session.settings() != settings_text(centred, 0):
         raise Failure(f"after centring, stored {session.settings()!r}")
 
+    check_unreadable_keys(session, first)
+
+
+def check_unreadable_keys(session, unplaced):
+    """Each key unreadable in turn, the other three valid: that key keeps what a window with no
+    stored settings gets from the window manager, the others apply."""
+    stored = {"Top": 200, "Left": 300, "Height": 500, "Width": 900}
+
+    def write(values):
+        with open(session.ini, "w", newline="") as file:
+            file.write("[Window]\r\n" + "".join(f"{key}={value}\r\n"
+                                                 for key, value in values.items()))
+
+    # Where the manager puts a window of the stored size that nobody placed.
+    write({"Height": 500, "Width": 900})
+    session.open()
+    placed = session.settled_frame()
+    session.close()
+    if placed[2:] != (900, 500):
+        raise Failure(f"stored only the size 900 x 500, the frame is {placed}")
+    for key in stored:
+        write(dict(stored, **{key: "abc"}))
+        expected = {
+            "Top": (300, placed[1], 900, 500),
+            "Left": (placed[0], 200, 900, 500),
+            "Height": (300, 200, 900, unplaced[3]),
+            "Width": (300, 200, unplaced[2], 500),
+        }[key]
+        session.open()
+        session.expect_frame(expected, f"with {key}=abc")
+        # Nothing moves it afterwards.
+        if session.settled_frame() != expected:
+            raise Failure(f"with {key}=abc the frame moved on to {session.frame()}")
+        session.close()
+
 
 def main(argv):
     if len(argv) != 2:
@@ -233,7 +269,8 @@ def main(argv):
         finally:
             session.stop()
             session.log.close()
-    print("ok: the window comes back on the same pixel, maximised, minimised and when off screen")
+    print("ok: the window comes back on the same pixel, maximised, minimised, when off screen"
+          " and with each value unreadable")
     return 0
 
 
