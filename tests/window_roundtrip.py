@@ -4,7 +4,7 @@
 Runs Palmora under Xvfb and openbox: moves and sizes the window through the window system,
 closes it as the user would, opens it again and compares the frame pixel for pixel; then the
 same through maximising, minimising (also from the maximised state), a stored position on a
-monitor that is gone and each stored value unreadable in turn.
+monitor that is gone and each stored value unreadable in turn; and at a scale factor of 2.
 
   window_roundtrip.py PALMORA
 Exits 77 (skipped) where Xvfb or openbox is missing.
@@ -250,6 +250,27 @@ def check_unreadable_keys(session, unplaced):
         session.close()
 
 
+def check_scaled(session):
+    """At 200 % the file still holds X's own pixels: a stored frame opens there and is stored back
+    unchanged. Qt places windows and their frames in whole pixels of its own, two screen pixels
+    here, so an edge next to a border of odd width lands one screen pixel off, never more, and
+    never drifts."""
+    stored = (300, 200, 1000, 600)
+    os.makedirs(os.path.dirname(session.ini), exist_ok=True)
+    with open(session.ini, "w", newline="") as file:
+        file.write(settings_text(stored, 0))
+    session.open()
+    frame = session.settled_frame()
+    def edges(x, y, w, h):
+        return (x, y, x + w, y + h)
+
+    if any(abs(a - b) > 1 for a, b in zip(edges(*frame), edges(*stored))):
+        raise Failure(f"at 200 %, stored {stored}, the frame is {frame}")
+    session.close()
+    if session.settings() != settings_text(stored, 0):
+        raise Failure(f"at 200 %, stored {stored}, closing wrote {session.settings()!r}")
+
+
 def main(argv):
     if len(argv) != 2:
         print(__doc__, file=sys.stderr)
@@ -259,18 +280,28 @@ def main(argv):
             skip(f"{tool} is not installed")
     with tempfile.TemporaryDirectory() as folder:
         session = Session(os.path.abspath(argv[1]), folder)
+        os.mkdir(os.path.join(folder, "scaled"))
+        scaled = Session(os.path.abspath(argv[1]), os.path.join(folder, "scaled"))
+        scaled.env["QT_SCALE_FACTOR"] = "2"
         try:
             session.start_display()
             check(session)
+            session.stop()
+            scaled.start_display()
+            check_scaled(scaled)
         except Failure as failure:
             session.log.seek(0)
-            print(f"FAIL: {failure}\n--- program output ---\n{session.log.read()}")
+            scaled.log.seek(0)
+            print(f"FAIL: {failure}\n--- program output ---\n{session.log.read()}"
+                  f"{scaled.log.read()}")
             return 1
         finally:
             session.stop()
+            scaled.stop()
             session.log.close()
+            scaled.log.close()
     print("ok: the window comes back on the same pixel, maximised, minimised, when off screen"
-          " and with each value unreadable")
+          " and with each value unreadable; in screen pixels at 200 %")
     return 0
 
 
