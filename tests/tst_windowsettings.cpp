@@ -6,6 +6,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/FileError.h"
 #include "platform/MemIniFile.h"
+#include "platform/PlatformShell.h"
 #include "storage/WindowSettings.h"
 #include "support/Orvel.h"
 #include "support/OrvelWindow.h"
@@ -30,9 +31,10 @@ namespace {
 
 const QRect Primary(1280, 0, 1920, 1080);
 
-// Places a window as an X11 window manager does when it maps it: one that has a position of its
-// own keeps it, any other is centred on the primary monitor, by the size it is mapped with. The
-// offscreen platform's frame is 2 pixels on each side.
+// Places a window as the window system does: one that has a position of its own keeps it, any
+// other is centred on the primary monitor by the size it has then. Windows places a window as
+// it makes it, an X11 window manager when it maps it. The offscreen platform's frame is 2
+// pixels on each side. Made after the settings are applied, it sees each event first.
 class TWindowManagerStandIn : public QObject
 {
 public:
@@ -44,8 +46,9 @@ public:
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
-        if (Watched == MWnd && Event->type() == QEvent::Show &&
-            !MWnd->testAttribute(Qt::WA_Moved)) {
+        const QEvent::Type Placing =
+            WindowSystemPlacesAtCreation() ? QEvent::WinIdChange : QEvent::Show;
+        if (Watched == MWnd && Event->type() == Placing && !MWnd->testAttribute(Qt::WA_Moved)) {
             const QSize Frame = MWnd->size() + QSize(4, 4);
             Placed = Primary.topLeft() + QPoint((Primary.width() - Frame.width()) / 2,
                                                 (Primary.height() - Frame.height()) / 2);
@@ -57,6 +60,7 @@ protected:
 private:
     QWidget *MWnd;
 };
+
 const QSize DesktopExtent(4224, 1080);
 
 } // namespace
@@ -304,8 +308,8 @@ void TWindowSettingsTest::UnreadableValueKeepsTheWindowSystemsPlacement()
     QWidget Wnd;
     // The window's own client size, 500 x 300 once framed.
     Wnd.resize(496, 296);
-    TWindowManagerStandIn Manager(&Wnd);
     RestoreWindowSettings(&Wnd, SettingsPath());
+    TWindowManagerStandIn Manager(&Wnd);
     Wnd.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Wnd));
 
