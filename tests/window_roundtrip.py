@@ -230,10 +230,13 @@ def check_unreadable_keys(session, unplaced):
     # Where the manager puts a window of the stored size that nobody placed.
     write({"Height": 500, "Width": 900})
     session.open()
-    placed = session.settled_frame()
+    # The outer size is put right once the frame is known and the window has come to rest.
+    try:
+        placed = wait_for("the stored size", lambda: session.frame()[2:] == (900, 500)
+                          and session.settled_frame())
+    except Failure:
+        raise Failure(f"stored only the size 900 x 500, the frame is {session.frame()}")
     session.close()
-    if placed[2:] != (900, 500):
-        raise Failure(f"stored only the size 900 x 500, the frame is {placed}")
     for key in stored:
         write(dict(stored, **{key: "abc"}))
         expected = {
@@ -259,13 +262,19 @@ def check_scaled(session):
     os.makedirs(os.path.dirname(session.ini), exist_ok=True)
     with open(session.ini, "w", newline="") as file:
         file.write(settings_text(stored, 0))
-    session.open()
-    frame = session.settled_frame()
     def edges(x, y, w, h):
         return (x, y, x + w, y + h)
 
-    if any(abs(a - b) > 1 for a, b in zip(edges(*frame), edges(*stored))):
-        raise Failure(f"at 200 %, stored {stored}, the frame is {frame}")
+    def near(frame):
+        return all(abs(a - b) <= 1 for a, b in zip(edges(*frame), edges(*stored)))
+
+    session.open()
+    try:
+        wait_for("the stored frame", lambda: near(session.frame()))
+    except Failure:
+        raise Failure(f"at 200 %, stored {stored}, the frame is {session.frame()}")
+    if not near(session.settled_frame()):
+        raise Failure(f"at 200 %, stored {stored}, the frame moved on to {session.frame()}")
     session.close()
     if session.settings() != settings_text(stored, 0):
         raise Failure(f"at 200 %, stored {stored}, closing wrote {session.settings()!r}")
