@@ -14,8 +14,9 @@ constexpr qint64 MaxIniFileSize = 16 * 1024 * 1024;
 
 // An INI file held in memory: read whole when made, changed in memory, written back whole by
 // UpdateFile. Section and key names match without regard to case. Every line that is not
-// written to (other sections and keys, comments, blank and stray lines) goes back as it was,
-// in the file's own encoding and line breaks.
+// written to (other sections and keys, comments, blank and stray lines) goes back with its
+// text as it was, in the file's own encoding; every line, the last one too, ends in the file's
+// first line break.
 class TMemIniFile
 {
 public:

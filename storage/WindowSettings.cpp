@@ -24,13 +24,16 @@ const QString MaxKey = QStringLiteral("MAX");
 // window; within it, position plus size can't overflow.
 constexpr int FarthestPosition = QWIDGETSIZE_MAX;
 
-// The box around all monitors: no window the user made is larger than that, and one far larger
-// would need more memory to draw than the machine has.
+// The box around all monitors, in screen pixels: no window the user made is larger than that,
+// and one far larger would need more memory to draw than the machine has.
 QSize DesktopExtent()
 {
     QRect Desktop;
-    for (const QScreen *Screen : QGuiApplication::screens())
-        Desktop = Desktop.united(Screen->geometry());
+    for (const QScreen *Screen : QGuiApplication::screens()) {
+        const QRect Geometry = Screen->geometry();
+        Desktop =
+            Desktop.united(QRect(Geometry.topLeft(), Geometry.size() * Screen->devicePixelRatio()));
+    }
     return Desktop.isEmpty() ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : Desktop.size();
 }
 
@@ -54,7 +57,8 @@ void RestoreWindowSettings(QWidget *Form, const QString &Path, bool PositionKnow
         const QSize Extent = DesktopExtent();
         // One at a time, in this order. A value that is missing or not a number keeps the
         // window's own, so nothing is set for it: a window never placed stays the window
-        // system's to place.
+        // system's to place, and a coordinate whose partner is missing waits for the window
+        // system's placement to keep that partner.
         if (const std::optional<int> Top = ReadValue(Ini, TopKey); Top && PositionKnown)
             SetWindowTop(Form, BoundPosition(*Top));
         if (const std::optional<int> Left = ReadValue(Ini, LeftKey); Left && PositionKnown)

@@ -11,6 +11,8 @@ class QWidget;
 inline const QString SettingsFileName = QStringLiteral("Palmora.ini");
 inline const QString WindowSection = QStringLiteral("Window");
 
+// Values are screen pixels, whatever the scale of the monitor the window is on.
+
 // Applies the stored position, outer size and maximised state to Form, which is not shown yet,
 // and brings it back into view if it would be off every monitor. A missing or unreadable value
 // leaves that part of the window as it is; a missing file leaves the window where and as large

@@ -40,9 +40,7 @@ bool PrepareDataFolder(const QString &Name, bool AllUsers)
         Target.clear();
         return false;
     }
-    // A fresh account may not have its XDG data home yet; the Windows folder always exists.
-    if (!IsDirectory(Base))
-        QDir().mkpath(Base);
+    PrepareShellFolder(Base);
 
     const QString Root = Base + QStringLiteral("/Orvel Project");
     if (!IsDirectory(Root))

@@ -11,6 +11,7 @@
 
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -19,82 +20,170 @@ TRect ToRect(const QRect &Rect)
     return {Rect.left(), Rect.top(), Rect.left() + Rect.width(), Rect.top() + Rect.height()};
 }
 
-// The frame as the window system reports it. Before the window is on the screen nobody knows
-// the frame a window manager will add: the frame's position and the client size stand for it.
-// (Until then QWidget::frameGeometry() may subtract a frame from a position that already is the
-// frame's.)
+// Screen pixels are the virtual desktop's device pixels: what the window system counts in and
+// what Palmora.ini holds, whatever a monitor's scale. Qt places windows in device-independent
+// pixels; each screen keeps its top-left corner in both and scales from there by its own
+// ratio, and a rectangle goes by the screen its top-left corner is on, as Qt's own scaling
+// does.
+QRect ScaledFrom(const QScreen *Screen, const QRect &Rect, qreal Ratio)
+{
+    const QPoint Origin = Screen ? Screen->geometry().topLeft() : QPoint();
+    const QPointF Offset = QPointF(Rect.topLeft() - Origin) * Ratio;
+    return QRect(Origin + Offset.toPoint(),
+                 QSize(qRound(Rect.width() * Ratio), qRound(Rect.height() * Ratio)));
+}
+
+qreal RatioOf(const QScreen *Screen)
+{
+    return Screen ? Screen->devicePixelRatio() : 1.0;
+}
+
+// Rect in device-independent pixels on Screen, in screen pixels.
+QRect ScreenPixelsOn(const QScreen *Screen, const QRect &Rect)
+{
+    return ScaledFrom(Screen, Rect, RatioOf(Screen));
+}
+
+QRect ScreenGeometry(const QScreen *Screen)
+{
+    return ScreenPixelsOn(Screen, Screen->geometry());
+}
+
+QRect ToScreenPixels(const QRect &Rect)
+{
+    const QScreen *Screen = QGuiApplication::screenAt(Rect.topLeft());
+    return ScreenPixelsOn(Screen ? Screen : QGuiApplication::primaryScreen(), Rect);
+}
+
+const QScreen *ScreenHolding(QPoint ScreenPoint)
+{
+    for (const QScreen *Screen : QGuiApplication::screens())
+        if (ScreenGeometry(Screen).contains(ScreenPoint))
+            return Screen;
+    return nullptr;
+}
+
+QRect FromScreenPixels(const QRect &Rect)
+{
+    const QScreen *Screen = ScreenHolding(Rect.topLeft());
+    if (!Screen)
+        Screen = QGuiApplication::primaryScreen();
+    return ScaledFrom(Screen, Rect, 1.0 / RatioOf(Screen));
+}
+
+// Whether the window system has given the window its position: on Windows when the window is
+// made, under a window manager only when it is mapped.
+bool IsPlaced(const QWidget *Wnd)
+{
+    return Wnd->isVisible() || Wnd->testAttribute(Qt::WA_Moved) ||
+           (Wnd->testAttribute(Qt::WA_WState_Created) && WindowSystemPlacesAtCreation());
+}
+
+// Whether the window system knows the window's frame: on Windows from the moment it is made.
+bool HasFrame(const QWidget *Wnd)
+{
+    const QWindow *Window = Wnd->windowHandle();
+    return Window && Window->handle() && (Wnd->isVisible() || WindowSystemPlacesAtCreation());
+}
+
+// The frame as the window system reports it, in device-independent pixels. Before that
+// nobody knows the frame a window manager will add: the frame's position and the
+// client size stand for it. (Until then QWidget::frameGeometry() may subtract a frame from a
+// position that already is the frame's.)
 QRect OuterGeometry(const QWidget *Wnd)
 {
-    if (const QWindow *Window = Wnd->windowHandle(); Window && Wnd->isVisible())
-        return Window->frameGeometry();
+    if (HasFrame(Wnd))
+        return Wnd->windowHandle()->frameGeometry();
     return QRect(Wnd->pos(), Wnd->size());
 }
 
 QMargins FrameMargins(const QWidget *Wnd)
 {
-    const QWindow *Window = Wnd->windowHandle();
-    return Window && Wnd->isVisible() ? Window->frameMargins() : QMargins();
+    return HasFrame(Wnd) ? Wnd->windowHandle()->frameMargins() : QMargins();
 }
 
-// The client size that gives an outer Width x Height, never less than the contents need.
-QSize ClientSizeFor(const QWidget *Wnd, int Width, int Height, const QMargins &Frame)
+// The client size that gives an outer Width x Height (screen pixels) at Position, never less
+// than the contents need.
+QSize ClientSizeFor(const QWidget *Wnd, QPoint Position, int Width, int Height,
+                    const QMargins &Frame)
 {
+    const QSize Outer = FromScreenPixels(QRect(Position, QSize(Width, Height))).size();
     const QSize Least = Wnd->minimumSizeHint().expandedTo(Wnd->minimumSize()).expandedTo({1, 1});
-    return QSize(Width - Frame.left() - Frame.right(), Height - Frame.top() - Frame.bottom())
+    return QSize(Outer.width() - Frame.left() - Frame.right(),
+                 Outer.height() - Frame.top() - Frame.bottom())
         .expandedTo(Least);
 }
 
-// Keeps the outer size asked for before the window was shown, and sets it once the window
-// system has put its frame around the window: otherwise the window would grow by its frame at
-// every start. It acts when the window has been quiet for a moment, in its normal state: a
-// window manager frames, maximises and restores a window in several steps, and the frame it
-// reports part way through (or the maximised place) is not the one to size by. Each resize is
-// checked the same way, until the outer size holds.
-class TFrameSizeKeeper : public QObject
+// What a window asked before it was shown and the window system has yet to settle. A
+// coordinate whose partner is the window system's to give waits until it has given it: a
+// window manager places a window only when it maps it. The outer size waits for the frame the
+// window system puts around the window: otherwise the window would grow by its frame at every
+// start. It acts when the window has been quiet for a moment, in its normal state: a window
+// manager frames, maximises and restores a window in several steps, and the frame it reports
+// part way through (or the maximised place) is not the one to size by. Each resize is checked
+// the same way, until the outer size holds.
+class TBoundsKeeper : public QObject
 {
 public:
-    explicit TFrameSizeKeeper(QWidget *Wnd) : QObject(Wnd), MWnd(Wnd)
+    explicit TBoundsKeeper(QWidget *Wnd) : QObject(Wnd), MWnd(Wnd)
     {
         MQuiet.setSingleShot(true);
         MQuiet.setInterval(QuietInterval);
-        connect(&MQuiet, &QTimer::timeout, this, &TFrameSizeKeeper::Settle);
+        connect(&MQuiet, &QTimer::timeout, this, &TBoundsKeeper::Settle);
         Wnd->installEventFilter(this);
     }
 
-    static TFrameSizeKeeper *Find(const QWidget *Wnd)
+    static TBoundsKeeper *Find(const QWidget *Wnd)
     {
         for (QObject *Child : Wnd->children())
-            if (auto *Keeper = dynamic_cast<TFrameSizeKeeper *>(Child))
+            if (auto *Keeper = dynamic_cast<TBoundsKeeper *>(Child))
                 return Keeper;
         return nullptr;
     }
 
+    // Screen pixels.
+    std::optional<int> Left;
+    std::optional<int> Top;
     std::optional<int> Width;
     std::optional<int> Height;
+    // The visibility check waits for the position it checks.
+    bool EnsureVisible = false;
+
+    bool HasPosition() const { return Left || Top; }
 
     void Drop()
     {
         MWnd->removeEventFilter(this);
         MQuiet.stop();
+        Left.reset();
+        Top.reset();
         Width.reset();
         Height.reset();
+        EnsureVisible = false;
         deleteLater();
     }
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
-        if (Watched == MWnd && (Width || Height)) {
-            switch (Event->type()) {
-            case QEvent::Show:
-            case QEvent::Move:
-            case QEvent::Resize:
-            case QEvent::WindowStateChange:
+        if (Watched != MWnd)
+            return false;
+        switch (Event->type()) {
+        case QEvent::WinIdChange:
+            // Where the window system places a window as it makes it, the position is known
+            // before the window is shown.
+            if (HasPosition() && IsPlaced(MWnd))
+                PlacePending();
+            break;
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowStateChange:
+            if (HasPosition() || Width || Height)
                 MQuiet.start();
-                break;
-            default:
-                break;
-            }
+            break;
+        default:
+            break;
         }
         return false;
     }
@@ -103,18 +192,36 @@ private:
     static constexpr int QuietInterval = 100; // milliseconds
     static constexpr int MaxResizes = 3;
 
+    void PlacePending()
+    {
+        const QRect Outer = ToScreenPixels(OuterGeometry(MWnd));
+        const QPoint Position(Left.value_or(Outer.left()), Top.value_or(Outer.top()));
+        Left.reset();
+        Top.reset();
+        MWnd->move(FromScreenPixels(QRect(Position, Outer.size())).topLeft());
+        if (std::exchange(EnsureVisible, false))
+            EnsureWindowVisible(MWnd);
+    }
+
     void Settle()
     {
         if (!MWnd->isVisible() ||
             (MWnd->windowState() &
              (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
             return;
+        if (HasPosition())
+            PlacePending();
+        if (!Width && !Height) {
+            if (!HasPosition())
+                Drop();
+            return;
+        }
         const QMargins Frame = FrameMargins(MWnd);
         // No frame yet: the window manager has not taken the window, or there is none.
         if (Frame.isNull())
             return;
-        const QSize Outer = OuterGeometry(MWnd).size();
-        const QSize Client = ClientSizeFor(MWnd, Width.value_or(Outer.width()),
+        const QRect Outer = ToScreenPixels(OuterGeometry(MWnd));
+        const QSize Client = ClientSizeFor(MWnd, Outer.topLeft(), Width.value_or(Outer.width()),
                                            Height.value_or(Outer.height()), Frame);
         // A window manager that will not give the size must not be asked for ever.
         if (Client == MWnd->size() || ++MResizes > MaxResizes) {
@@ -129,32 +236,47 @@ private:
     int MResizes = 0;
 };
 
-void ApplyBounds(QWidget *Wnd, std::optional<QPoint> Position, std::optional<int> Width,
-                 std::optional<int> Height)
+// Screen pixels; a value not given stays as it is.
+void ApplyBounds(QWidget *Wnd, std::optional<int> Left, std::optional<int> Top,
+                 std::optional<int> Width, std::optional<int> Height)
 {
     if (!Wnd)
         return;
-    const QRect Outer = OuterGeometry(Wnd);
-    // A top-level widget's position is its frame's.
-    if (Position)
-        Wnd->move(*Position);
+    TBoundsKeeper *Keeper = TBoundsKeeper::Find(Wnd);
+    if (Keeper && (Left || Top) && Keeper->HasPosition()) {
+        Left = Left ? Left : Keeper->Left;
+        Top = Top ? Top : Keeper->Top;
+        Keeper->Left.reset();
+        Keeper->Top.reset();
+    }
+    QRect Outer = ToScreenPixels(OuterGeometry(Wnd));
+    if (Left || Top) {
+        if ((Left && Top) || IsPlaced(Wnd)) {
+            Outer.moveTopLeft(QPoint(Left.value_or(Outer.left()), Top.value_or(Outer.top())));
+            // A top-level widget's position is its frame's.
+            Wnd->move(FromScreenPixels(Outer).topLeft());
+        } else {
+            if (!Keeper)
+                Keeper = new TBoundsKeeper(Wnd);
+            Keeper->Left = Left;
+            Keeper->Top = Top;
+        }
+    }
     if (!Width && !Height)
         return;
 
-    const QMargins Frame = FrameMargins(Wnd);
-    const QSize Client =
-        ClientSizeFor(Wnd, Width.value_or(Outer.width()), Height.value_or(Outer.height()), Frame);
+    const QSize Client = ClientSizeFor(Wnd, Outer.topLeft(), Width.value_or(Outer.width()),
+                                       Height.value_or(Outer.height()), FrameMargins(Wnd));
     if (Client != Wnd->size())
         Wnd->resize(Client);
 
-    TFrameSizeKeeper *Keeper = TFrameSizeKeeper::Find(Wnd);
     if (Wnd->isVisible()) {
         if (Keeper)
             Keeper->Drop();
         return;
     }
     if (!Keeper)
-        Keeper = new TFrameSizeKeeper(Wnd);
+        Keeper = new TBoundsKeeper(Wnd);
     if (Width)
         Keeper->Width = Width;
     if (Height)
@@ -168,7 +290,7 @@ bool ReadWindowRect(const QWidget *Wnd, TRect &Rect)
     // Qt keeps a minimised window's normal position, where Windows parks it at -32000.
     if (!Wnd || (Wnd->windowState() & Qt::WindowMinimized))
         return false;
-    Rect = ToRect(OuterGeometry(Wnd));
+    Rect = ToRect(ToScreenPixels(OuterGeometry(Wnd)));
     return true;
 }
 
@@ -187,22 +309,15 @@ bool GetWindowBounds(const QWidget *Wnd, int &Left, int &Top, int &Width, int &H
 TTaskbarEdge GetTaskbarEdge(TRect &Rect)
 {
 #ifdef Q_OS_WIN
-    const TTaskbarEdge Edge = QueryShellTaskbar(Rect);
-    // The shell counts device pixels, Qt device-independent ones; the taskbar is on the
-    // primary monitor, whose corner is the origin of both.
-    if (const QScreen *Primary = QGuiApplication::primaryScreen()) {
-        const qreal Ratio = Primary->devicePixelRatio();
-        Rect = {qRound(Rect.Left / Ratio), qRound(Rect.Top / Ratio), qRound(Rect.Right / Ratio),
-                qRound(Rect.Bottom / Ratio)};
-    }
-    return Edge;
+    return QueryShellTaskbar(Rect);
 #else
     const QScreen *Primary = QGuiApplication::primaryScreen();
     if (!Primary) {
         Rect = {};
         return teUndefined;
     }
-    return FindTaskbar(ToRect(Primary->geometry()), ToRect(Primary->availableGeometry()), Rect);
+    return FindTaskbar(ToRect(ScreenGeometry(Primary)),
+                       ToRect(ScreenPixelsOn(Primary, Primary->availableGeometry())), Rect);
 #endif
 }
 
@@ -224,7 +339,7 @@ bool IsOffAllMonitors(int Left, int Top, int Width, int Height)
         const qint64 X = Point[0], Y = Point[1];
         if (X < IntMin || X > IntMax || Y < IntMin || Y > IntMax)
             continue;
-        if (QGuiApplication::screenAt(QPoint(int(X), int(Y))))
+        if (ScreenHolding(QPoint(int(X), int(Y))))
             return false;
     }
     return true;
@@ -235,8 +350,8 @@ void PlaceWindow(QWidget *Wnd, TPlaceKind Kind)
     const QScreen *Primary = QGuiApplication::primaryScreen();
     if (!Primary)
         return;
-    const QRect Monitor = Primary->geometry();
-    const TRect WorkArea = ToRect(Primary->availableGeometry());
+    const QRect Monitor = ScreenGeometry(Primary);
+    const TRect WorkArea = ToRect(ScreenPixelsOn(Primary, Primary->availableGeometry()));
     TRect Taskbar;
     const TTaskbarEdge Edge = GetTaskbarEdge(Taskbar);
     TWindowBounds Bounds;
@@ -251,6 +366,10 @@ void EnsureWindowVisible(QWidget *Wnd)
 {
     if (!Wnd || Wnd->isMaximized())
         return;
+    if (TBoundsKeeper *Keeper = TBoundsKeeper::Find(Wnd); Keeper && Keeper->HasPosition()) {
+        Keeper->EnsureVisible = true;
+        return;
+    }
     int Left, Top, Width, Height;
     if (!GetWindowBounds(Wnd, Left, Top, Width, Height) ||
         IsOffAllMonitors(Left, Top, Width, Height))
@@ -259,27 +378,25 @@ void EnsureWindowVisible(QWidget *Wnd)
 
 void SetWindowBounds(QWidget *Wnd, int Left, int Top, int Width, int Height)
 {
-    ApplyBounds(Wnd, QPoint(Left, Top), Width, Height);
+    ApplyBounds(Wnd, Left, Top, Width, Height);
 }
 
 void SetWindowLeft(QWidget *Wnd, int Left)
 {
-    if (Wnd)
-        ApplyBounds(Wnd, QPoint(Left, OuterGeometry(Wnd).top()), {}, {});
+    ApplyBounds(Wnd, Left, {}, {}, {});
 }
 
 void SetWindowTop(QWidget *Wnd, int Top)
 {
-    if (Wnd)
-        ApplyBounds(Wnd, QPoint(OuterGeometry(Wnd).left(), Top), {}, {});
+    ApplyBounds(Wnd, {}, Top, {}, {});
 }
 
 void SetWindowWidth(QWidget *Wnd, int Width)
 {
-    ApplyBounds(Wnd, {}, Width, {});
+    ApplyBounds(Wnd, {}, {}, Width, {});
 }
 
 void SetWindowHeight(QWidget *Wnd, int Height)
 {
-    ApplyBounds(Wnd, {}, {}, Height);
+    ApplyBounds(Wnd, {}, {}, {}, Height);
 }

@@ -5,7 +5,8 @@
 class QWidget;
 
 // The window routines. A window is a top-level QWidget; its rectangle and bounds are its outer
-// frame, as the window system reports it.
+// frame, as the window system reports it, in screen pixels: the virtual desktop's device
+// pixels, whatever the scale of the monitor.
 
 // False when there is no window or it is minimised: a minimised window has no usable bounds.
 bool ReadWindowRect(const QWidget *Wnd, TRect &Rect);
@@ -26,7 +27,9 @@ void EnsureWindowVisible(QWidget *Wnd);
 // Moves and sizes the window's outer frame. The frame a window manager adds is known only once
 // the window is on the screen; until then the outer size is kept and put right when it is.
 void SetWindowBounds(QWidget *Wnd, int Left, int Top, int Width, int Height);
-// One value of the outer frame at a time, the others as they are.
+// One value of the outer frame at a time, the others as they are. Before a window manager has
+// placed a window, a position of which only one coordinate is given waits for its placement,
+// so the other coordinate stays the window system's; a visibility check waits with it.
 void SetWindowLeft(QWidget *Wnd, int Left);
 void SetWindowTop(QWidget *Wnd, int Top);
 void SetWindowWidth(QWidget *Wnd, int Width);

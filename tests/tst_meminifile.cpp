@@ -181,21 +181,29 @@ void TMemIniFileTest::RewriteKeepsTheEncoding()
 
 void TMemIniFileTest::KeepsTheLineBreaks_data()
 {
-    QTest::addColumn<QByteArray>("Break");
-    QTest::newRow("CR LF") << QByteArray("\r\n");
-    QTest::newRow("LF") << QByteArray("\n");
-    QTest::newRow("CR") << QByteArray("\r");
+    QTest::addColumn<QByteArray>("File");
+    QTest::addColumn<QByteArray>("Rewritten");
+    for (const QByteArray Break : {"\r\n", "\n", "\r"})
+        QTest::newRow(Break == "\r\n" ? "CR LF"
+                      : Break == "\n" ? "LF"
+                                      : "CR")
+            << "[Window]" + Break + "Top=1" + Break + "Left=2"
+            << "[Window]" + Break + "Top=3" + Break + "Left=2" + Break;
+    // One kind of break throughout: the file's first.
+    QTest::newRow("mixed") << QByteArray("[Window]\nTop=1\r\n; note\rLeft=2\r\n")
+                           << QByteArray("[Window]\nTop=3\n; note\nLeft=2\n");
+    QTest::newRow("none") << QByteArray("[Window]") << QByteArray("[Window]\r\nTop=3\r\n");
 }
 
 void TMemIniFileTest::KeepsTheLineBreaks()
 {
-    QFETCH(QByteArray, Break);
-    WriteFile("[Window]" + Break + "Top=1" + Break + "Left=2");
+    QFETCH(QByteArray, File);
+    QFETCH(QByteArray, Rewritten);
+    WriteFile(File);
     TMemIniFile Ini(Path());
-    QCOMPARE(Ini.ReadInteger("Window", "Left", -1), 2);
     Ini.WriteInteger("Window", "Top", 3);
     Ini.UpdateFile();
-    QCOMPARE(FileBytes(), "[Window]" + Break + "Top=3" + Break + "Left=2" + Break);
+    QCOMPARE(FileBytes(), Rewritten);
 }
 
 void TMemIniFileTest::ReadInteger_data()

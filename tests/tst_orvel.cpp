@@ -2,11 +2,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+
+#include <string>
 #endif
 
 class TOrvelTest : public QObject
@@ -22,6 +26,7 @@ private slots:
 #ifdef Q_OS_WIN
     void AskingADriveLeavesTheErrorModeAsItWas();
     void AppDataIsTheRoamingFolder();
+    void PrepareDataFolderMakesNoMissingAppData();
 #else
     void AppDataIsTheXdgDataHome();
     void PrepareDataFolderMakesBothLevels();
@@ -132,6 +137,36 @@ void TOrvelTest::AppDataIsTheRoamingFolder()
     QVERIFY(PrepareDataFolder("Palmora", false));
     QCOMPARE(DataFolder, Path + "/Orvel Project/Palmora/");
     QVERIFY(QFileInfo(DataFolder).isDir());
+}
+
+void TOrvelTest::PrepareDataFolderMakesNoMissingAppData()
+{
+    // AppData redirected to a folder that does not exist: the shell takes it from the
+    // registry. Nothing above "Orvel Project" is made, so the program ends.
+    const wchar_t *const Key =
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    HKEY Folders;
+    QCOMPARE(RegOpenKeyExW(HKEY_CURRENT_USER, Key, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &Folders),
+             LONG(ERROR_SUCCESS));
+    const auto CloseKey = qScopeGuard([Folders] { RegCloseKey(Folders); });
+    DWORD Type = 0;
+    wchar_t Old[MAX_PATH * 2] = {};
+    DWORD OldSize = sizeof(Old);
+    QCOMPARE(RegQueryValueExW(Folders, L"AppData", nullptr, &Type, reinterpret_cast<BYTE *>(Old),
+                              &OldSize),
+             LONG(ERROR_SUCCESS));
+    const auto Restore = qScopeGuard([&] {
+        RegSetValueExW(Folders, L"AppData", 0, Type, reinterpret_cast<const BYTE *>(Old), OldSize);
+    });
+
+    const QString Missing = QDir::toNativeSeparators(MHome->filePath("missing"));
+    const std::wstring Redirected = (Missing + QStringLiteral("\\Roaming")).toStdWString();
+    QCOMPARE(RegSetValueExW(Folders, L"AppData", 0, REG_SZ,
+                            reinterpret_cast<const BYTE *>(Redirected.c_str()),
+                            DWORD((Redirected.size() + 1) * sizeof(wchar_t))),
+             LONG(ERROR_SUCCESS));
+    QVERIFY(!PrepareDataFolder("Palmora", false));
+    QVERIFY(!QFileInfo::exists(Missing));
 }
 
 #else

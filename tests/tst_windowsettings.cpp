@@ -6,6 +6,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/FileError.h"
 #include "platform/MemIniFile.h"
+#include "platform/PlatformShell.h"
 #include "storage/WindowSettings.h"
 #include "support/Orvel.h"
 #include "support/OrvelWindow.h"
@@ -19,6 +20,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 // Runs on the offscreen screens of screens.json: the primary monitor, 1920 x 1080 at 1280, 0;
 // "Left", 1280 x 1024 at 0, 0; "Negative", 1024 x 768 at -1024, 0. The offscreen platform puts
@@ -28,6 +30,37 @@
 namespace {
 
 const QRect Primary(1280, 0, 1920, 1080);
+
+// Places a window as the window system does: one that has a position of its own keeps it, any
+// other is centred on the primary monitor by the size it has then. Windows places a window as
+// it makes it, an X11 window manager when it maps it. The offscreen platform's frame is 2
+// pixels on each side. Made after the settings are applied, it sees each event first.
+class TWindowManagerStandIn : public QObject
+{
+public:
+    explicit TWindowManagerStandIn(QWidget *Wnd) : MWnd(Wnd) { Wnd->installEventFilter(this); }
+
+    // Where it put the frame; nothing while it has placed nothing.
+    QPoint Placed;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        const QEvent::Type Placing =
+            WindowSystemPlacesAtCreation() ? QEvent::WinIdChange : QEvent::Show;
+        if (Watched == MWnd && Event->type() == Placing && !MWnd->testAttribute(Qt::WA_Moved)) {
+            const QSize Frame = MWnd->size() + QSize(4, 4);
+            Placed = Primary.topLeft() + QPoint((Primary.width() - Frame.width()) / 2,
+                                                (Primary.height() - Frame.height()) / 2);
+            MWnd->windowHandle()->setPosition(Placed + QPoint(2, 2));
+        }
+        return false;
+    }
+
+private:
+    QWidget *MWnd;
+};
+
 const QSize DesktopExtent(4224, 1080);
 
 } // namespace
@@ -52,6 +85,8 @@ private slots:
     void UnreadableValuesKeepTheWindowsOwn();
     void UnknownPositionStaysAsStored_data();
     void UnknownPositionStaysAsStored();
+    void UnreadableValueKeepsTheWindowSystemsPlacement_data();
+    void UnreadableValueKeepsTheWindowSystemsPlacement();
     void BoundsOnAMonitorThatIsGone_data();
     void BoundsOnAMonitorThatIsGone();
     void AbsurdValuesLeaveAUsableWindow_data();
@@ -291,6 +326,53 @@ void TWindowSettingsTest::UnknownPositionStaysAsStored()
     }
     SaveWindowSettings(&Wnd, SettingsPath(), false);
     QCOMPARE(SettingsBytes(), Saved);
+}
+
+void TWindowSettingsTest::UnreadableValueKeepsTheWindowSystemsPlacement_data()
+{
+    QTest::addColumn<QByteArray>("File");
+    QTest::addColumn<QRect>("Stored");
+    QTest::addColumn<QString>("Kept");
+    const QRect Stored(1400, 100, 600, 400);
+    QTest::newRow("Top=abc") << QByteArray("[Window]\nTop=abc\nLeft=1400\nHeight=400\nWidth=600\n")
+                             << Stored << "Top";
+    QTest::newRow("Left=abc") << QByteArray("[Window]\nTop=100\nLeft=abc\nHeight=400\nWidth=600\n")
+                              << Stored << "Left";
+    QTest::newRow("Height=abc") << QByteArray(
+                                       "[Window]\nTop=100\nLeft=1400\nHeight=abc\nWidth=600\n")
+                                << Stored << "Height";
+    QTest::newRow("Width=abc") << QByteArray(
+                                      "[Window]\nTop=100\nLeft=1400\nHeight=400\nWidth=abc\n")
+                               << Stored << "Width";
+}
+
+void TWindowSettingsTest::UnreadableValueKeepsTheWindowSystemsPlacement()
+{
+    QFETCH(QByteArray, File);
+    QFETCH(QRect, Stored);
+    QFETCH(QString, Kept);
+    WriteSettings(File);
+    QWidget Wnd;
+    // The window's own client size, 500 x 300 once framed.
+    Wnd.resize(496, 296);
+    RestoreWindowSettings(&Wnd, SettingsPath());
+    TWindowManagerStandIn Manager(&Wnd);
+    Wnd.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Wnd));
+
+    // A coordinate alone must not take the window's placement from the window system.
+    if (Kept == "Top" || Kept == "Left")
+        QVERIFY(!Manager.Placed.isNull());
+    QRect Expected = Stored;
+    if (Kept == "Height")
+        Expected.setHeight(300);
+    else if (Kept == "Width")
+        Expected.setWidth(500);
+    else if (Kept == "Top")
+        Expected.moveTop(Manager.Placed.y());
+    else
+        Expected.moveLeft(Manager.Placed.x());
+    QTRY_COMPARE(Wnd.frameGeometry(), Expected);
 }
 
 void TWindowSettingsTest::BoundsOnAMonitorThatIsGone_data()

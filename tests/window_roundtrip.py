@@ -3,7 +3,8 @@
 
 Runs Palmora under Xvfb and openbox: moves and sizes the window through the window system,
 closes it as the user would, opens it again and compares the frame pixel for pixel; then the
-same through maximising, minimising (also from the maximised state) and a stored position on a monitor that is gone.
+same through maximising, minimising (also from the maximised state), a stored position on a
+monitor that is gone and each stored value unreadable in turn; and at a scale factor of 2.
 
   window_roundtrip.py PALMORA
 Exits 77 (skipped) where Xvfb or openbox is missing.
@@ -213,6 +214,71 @@ def check(session):
     if session.settings() != settings_text(centred, 0):
         raise Failure(f"after centring, stored {session.settings()!r}")
 
+    check_unreadable_keys(session, first)
+
+
+def check_unreadable_keys(session, unplaced):
+    """Each key unreadable in turn, the other three valid: that key keeps what a window with no
+    stored settings gets from the window manager, the others apply."""
+    stored = {"Top": 200, "Left": 300, "Height": 500, "Width": 900}
+
+    def write(values):
+        with open(session.ini, "w", newline="") as file:
+            file.write("[Window]\r\n" + "".join(f"{key}={value}\r\n"
+                                                 for key, value in values.items()))
+
+    # Where the manager puts a window of the stored size that nobody placed.
+    write({"Height": 500, "Width": 900})
+    session.open()
+    # The outer size is put right once the frame is known and the window has come to rest.
+    try:
+        placed = wait_for("the stored size", lambda: session.frame()[2:] == (900, 500)
+                          and session.settled_frame())
+    except Failure:
+        raise Failure(f"stored only the size 900 x 500, the frame is {session.frame()}")
+    session.close()
+    for key in stored:
+        write(dict(stored, **{key: "abc"}))
+        expected = {
+            "Top": (300, placed[1], 900, 500),
+            "Left": (placed[0], 200, 900, 500),
+            "Height": (300, 200, 900, unplaced[3]),
+            "Width": (300, 200, unplaced[2], 500),
+        }[key]
+        session.open()
+        session.expect_frame(expected, f"with {key}=abc")
+        # Nothing moves it afterwards.
+        if session.settled_frame() != expected:
+            raise Failure(f"with {key}=abc the frame moved on to {session.frame()}")
+        session.close()
+
+
+def check_scaled(session):
+    """At 200 % the file still holds X's own pixels: a stored frame opens there and is stored back
+    unchanged. Qt places windows and their frames in whole pixels of its own, two screen pixels
+    here, so an edge next to a border of odd width lands one screen pixel off, never more, and
+    never drifts."""
+    stored = (300, 200, 1000, 600)
+    os.makedirs(os.path.dirname(session.ini), exist_ok=True)
+    with open(session.ini, "w", newline="") as file:
+        file.write(settings_text(stored, 0))
+    def edges(x, y, w, h):
+        return (x, y, x + w, y + h)
+
+    def near(frame):
+        return all(abs(a - b) <= 1 for a, b in zip(edges(*frame), edges(*stored)))
+
+    session.open()
+    try:
+        wait_for("the stored frame", lambda: near(session.frame()))
+    except Failure:
+        raise Failure(f"at 200 %, stored {stored}, the frame is {session.frame()}")
+    if not near(session.settled_frame()):
+        raise Failure(f"at 200 %, stored {stored}, the frame moved on to {session.frame()}")
+    session.close()
+    if session.settings() != settings_text(stored, 0):
+        raise Failure(f"at 200 %, stored {stored}, closing wrote {session.settings()!r}")
+
 
 def main(argv):
     if len(argv) != 2:
@@ -223,17 +289,28 @@ def main(argv):
             skip(f"{tool} is not installed")
     with tempfile.TemporaryDirectory() as folder:
         session = Session(os.path.abspath(argv[1]), folder)
+        os.mkdir(os.path.join(folder, "scaled"))
+        scaled = Session(os.path.abspath(argv[1]), os.path.join(folder, "scaled"))
+        scaled.env["QT_SCALE_FACTOR"] = "2"
         try:
             session.start_display()
             check(session)
+            session.stop()
+            scaled.start_display()
+            check_scaled(scaled)
         except Failure as failure:
             session.log.seek(0)
-            print(f"FAIL: {failure}\n--- program output ---\n{session.log.read()}")
+            scaled.log.seek(0)
+            print(f"FAIL: {failure}\n--- program output ---\n{session.log.read()}"
+                  f"{scaled.log.read()}")
             return 1
         finally:
             session.stop()
+            scaled.stop()
             session.log.close()
-    print("ok: the window comes back on the same pixel, maximised, minimised and when off screen")
+            scaled.log.close()
+    print("ok: the window comes back on the same pixel, maximised, minimised, when off screen"
+          " and with each value unreadable; in screen pixels at 200 %")
     return 0
 
 

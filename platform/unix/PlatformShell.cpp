@@ -1,5 +1,7 @@
 #include "platform/PlatformShell.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 QString QueryShellFolderPath(TSpecialFolder Kind)
@@ -21,6 +23,20 @@ QString QueryShellFolderPath(TSpecialFolder Kind)
         return QStandardPaths::writableLocation(QStandardPaths::PublicShareLocation);
     }
     return QString();
+}
+
+void PrepareShellFolder(const QString &Path)
+{
+    // A fresh account may not have its XDG data home yet, and the base directory rules ask
+    // for it to be made.
+    if (!QFileInfo(Path).isDir())
+        QDir().mkpath(Path);
+}
+
+bool WindowSystemPlacesAtCreation()
+{
+    // An X11 window manager places a window when it is mapped; Wayland never says where.
+    return false;
 }
 
 qint64 QueryDriveTotalSize(QChar)

@@ -20,6 +20,18 @@ QString QueryShellFolderPath(TSpecialFolder Kind)
     return QString::fromWCharArray(Buffer);
 }
 
+void PrepareShellFolder(const QString &)
+{
+    // A missing or redirected AppData is not made here: the data folder is made one level at
+    // a time under it, and fails without it.
+}
+
+bool WindowSystemPlacesAtCreation()
+{
+    // CreateWindowEx gives the window its place and its frame.
+    return true;
+}
+
 qint64 QueryDriveTotalSize(QChar Drive)
 {
     const wchar_t Root[] = {wchar_t(Drive.unicode()), L':', L'\\', L'\0'};
