@@ -6,7 +6,7 @@
   timing     at real speed, how late each tick of a run shows on screen against the click
   cost       the process's CPU time and wake-ups while it waits and while a run goes on
 
-usage: palmora_bench.py BUILD_DIR [--quick] [--startup-only] [--compare OTHER_PALMORA]
+usage: palmora_bench.py BUILD_DIR [--quick] [--startup-only] [--rounds N] [--compare OTHER_PALMORA]
 
 --compare adds another build of Palmora to the start-up rounds, interleaved with the rest, so
 that a change is measured side by side with the program before it.
@@ -35,7 +35,8 @@ COMPARE = (sys.argv[sys.argv.index("--compare") + 1]
 PALMORA = os.path.join(BUILD, "palmora")
 BARE = os.path.join(BUILD, "bench", "bare_window")
 
-START_ROUNDS = 5 if QUICK else 80
+START_ROUNDS = (int(sys.argv[sys.argv.index("--rounds") + 1]) if "--rounds" in sys.argv[2:-1]
+                else 5 if QUICK else 80)
 # Resamples of the rounds for the ratio's interval: one run's median moves by a few percent
 # from the machine alone, as much as a goal's margin.
 RESAMPLES = 2000

@@ -79,6 +79,9 @@ void TCaptionButtonTest::PlatformStyleIsBuiltIn()
     QVERIFY2(
         QStyleFactory::keys().contains(QStringLiteral(PALMORA_PLATFORM_STYLE), Qt::CaseInsensitive),
         qPrintable(QStyleFactory::keys().join(u' ')));
+    // On the system's own window platform it is the style the application takes.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QCOMPARE(QApplication::style()->name(), QStringLiteral(PALMORA_PLATFORM_STYLE));
 #else
     QSKIP("the platform's style comes with its Qt");
 #endif
