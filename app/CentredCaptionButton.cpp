@@ -2,12 +2,53 @@
 
 #include "app/FittedText.h"
 
+#include <QKeyEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
 TCentredCaptionButton::TCentredCaptionButton(const QString &Caption, QWidget *Parent)
-    : QPushButton(Caption, Parent)
+    : QPushButton(Caption, Parent), MClock(&std::chrono::steady_clock::now)
 {}
+
+void TCentredCaptionButton::SetClock(TClock Clock)
+{
+    MClock = std::move(Clock);
+}
+
+bool TCentredCaptionButton::event(QEvent *Event)
+{
+    using namespace std::chrono;
+    const QEvent::Type Type = Event->type();
+    const bool Press = Type == QEvent::MouseButtonPress || Type == QEvent::KeyPress;
+    const bool Release = Type == QEvent::MouseButtonRelease || Type == QEvent::KeyRelease;
+    if (!Press && !Release)
+        return QPushButton::event(Event);
+    const auto *Input = static_cast<QInputEvent *>(Event);
+    if ((Type == QEvent::KeyPress || Type == QEvent::KeyRelease) &&
+        static_cast<QKeyEvent *>(Event)->isAutoRepeat())
+        return QPushButton::event(Event);
+
+    const steady_clock::time_point Now = MClock();
+    if (Press) {
+        // Enter clicks on the press itself.
+        MPressArrived = Now;
+        MPressStamp = Input->timestamp();
+        MPressed = true;
+        MClickMoment = Now;
+    } else if (!MPressed) {
+        MClickMoment = Now;
+    } else {
+        // The press arrived when the program first heard of the click; the window system's
+        // own stamps tell how long the button was held after that.
+        const quint64 Stamp = Input->timestamp();
+        const milliseconds Held(Stamp >= MPressStamp ? Stamp - MPressStamp : 0);
+        MClickMoment = std::min(MPressArrived + Held, Now);
+        MPressed = false;
+    }
+    const bool Handled = QPushButton::event(Event);
+    MClickMoment.reset();
+    return Handled;
+}
 
 void TCentredCaptionButton::paintEvent(QPaintEvent *Event)
 {

@@ -94,7 +94,7 @@ Qt::Alignment ToQtAlignment(TStepAlignment Alignment)
 
 TMainForm::TMainForm(TSoundService &Sound, QWidget *Parent)
     : QWidget(Parent), MSound(Sound), MClock(&QDateTime::currentDateTime),
-      MRegional(TRegionalFormat::FromSystemLocale())
+      MSteadyClock(&std::chrono::steady_clock::now), MRegional(TRegionalFormat::FromSystemLocale())
 {
     LoadCarriedFonts();
     CreateComponents();
@@ -187,6 +187,12 @@ void TMainForm::CreateComponents()
 void TMainForm::SetClock(std::function<QDateTime()> Clock)
 {
     MClock = std::move(Clock);
+}
+
+void TMainForm::SetSteadyClock(std::function<std::chrono::steady_clock::time_point()> Clock)
+{
+    MSteadyClock = Clock;
+    static_cast<TCentredCaptionButton *>(Button)->SetClock(std::move(Clock));
 }
 
 void TMainForm::FormCreate()
@@ -311,7 +317,12 @@ void TMainForm::ButtonClick()
         MMode = FirstStep;
         MCount = FindWorkoutStep(FirstStep)->Length;
         LabelTime->setText(FormatTimeText(MCount));
+        // The seconds count from the click itself, not from after the button has drawn it.
+        MRunStart =
+            static_cast<TCentredCaptionButton *>(Button)->ClickMoment().value_or(MSteadyClock());
+        MTicksDone = 0;
         Timer->start();
+        AimNextTick();
         PlayMessage(StartPrompt);
     } else {
         ResetWorkout();
@@ -321,6 +332,8 @@ void TMainForm::ButtonClick()
 void TMainForm::TimerTimer()
 {
     const auto Describe = qScopeGuard([this] { UpdateAccessibleTexts(); });
+    ++MTicksDone;
+    const auto Aim = qScopeGuard([this] { AimNextTick(); });
     --MCount;
     bool StepChanged = false;
     if (MCount <= 0) {
@@ -347,6 +360,14 @@ void TMainForm::TimerTimer()
     MCount = Step->Length;
     if (Step->AddsHistory)
         AddHistoryEntry();
+}
+
+void TMainForm::AimNextTick()
+{
+    // A repeating timer would carry each tick's lateness into every later one: each tick is
+    // aimed at the next whole second from the click instead.
+    if (Timer->isActive())
+        Timer->start(MillisecondsToTick(MSteadyClock() - MRunStart, MTicksDone));
 }
 
 void TMainForm::PlayMessage(int N)

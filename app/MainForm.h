@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 
 class QLabel;
@@ -45,6 +46,8 @@ public:
 
     // The clock that dates the caption and the history; tests put in their own.
     void SetClock(std::function<QDateTime()> Clock);
+    // The steady clock that a run's seconds are counted on; tests put in their own.
+    void SetSteadyClock(std::function<std::chrono::steady_clock::time_point()> Clock);
     int WorkoutMode() const { return MMode; }
     int WorkoutCount() const { return MCount; }
 
@@ -61,10 +64,14 @@ private:
     void LoadHistory();
     void SaveHistory();
     void SetCountAlignment(Qt::Alignment Horizontal);
+    void AimNextTick();
     void UpdateAccessibleTexts();
 
     TSoundService &MSound;
     std::function<QDateTime()> MClock;
+    std::function<std::chrono::steady_clock::time_point()> MSteadyClock;
+    std::chrono::steady_clock::time_point MRunStart;
+    int MTicksDone = 0;
     TRegionalFormat MRegional;
     int MMode = -1;
     int MCount = 0;

@@ -38,3 +38,12 @@ QString FormatTimeText(int Count)
 {
     return QString::asprintf("%.2d:%.2d", Count / 60, Count % 60);
 }
+
+int MillisecondsToTick(std::chrono::nanoseconds Elapsed, int TicksDone)
+{
+    using namespace std::chrono;
+    const nanoseconds Left = seconds(TicksDone + 1) - Elapsed;
+    if (Left <= nanoseconds::zero())
+        return 0;
+    return int(round<milliseconds>(Left).count());
+}

@@ -43,6 +43,7 @@ private slots:
     void ActivationShowsTheDateAndIdles();
     void ActivationHappensOnce();
     void StartShowsFiveSecondsAndPlaysTheCue();
+    void TicksKeepToTheClicksOwnSeconds();
     void StepChanges_data();
     void StepChanges();
     void WholeRunPlaysEveryPromptInOrder();
@@ -550,6 +551,36 @@ void TMainFormTest::SessionEndSavesOnceAndEnds()
     QCOMPARE(QCoreApplication::exec(), 7);
     QVERIFY(MForm->close());
     QCOMPARE(LoadHistoryFile(HistoryPath()), QStringList{Entry});
+}
+
+void TMainFormTest::TicksKeepToTheClicksOwnSeconds()
+{
+    using namespace std::chrono;
+    const steady_clock::time_point Origin(hours(1));
+    steady_clock::time_point Now = Origin;
+    MForm->SetSteadyClock([&Now] { return Now; });
+
+    // Held 20 ms by the window system's stamps, and drawn pressed and released for another
+    // 10 before the click reaches the form: the run counts from the release.
+    QTest::mousePress(MForm->Button, Qt::LeftButton);
+    Now = Origin + milliseconds(30);
+    QTest::mouseRelease(MForm->Button, Qt::LeftButton, {}, {}, 20);
+    QVERIFY(MForm->Timer->isActive());
+    QCOMPARE(MForm->Timer->interval(), 990);
+
+    // However late a tick arrives, the next is due at the next second of the run.
+    Now = Origin + milliseconds(20) + seconds(1) + microseconds(2400);
+    MForm->TimerTimer();
+    QCOMPARE(MForm->Timer->interval(), 998);
+    Now = Origin + milliseconds(20) + seconds(2) + microseconds(300);
+    MForm->TimerTimer();
+    QCOMPARE(MForm->Timer->interval(), 1000);
+    QCOMPARE(MForm->WorkoutCount(), 3);
+
+    // Stopped by a click, it is idle again at its own interval.
+    QTest::mouseClick(MForm->Button, Qt::LeftButton);
+    QVERIFY(!MForm->Timer->isActive());
+    QCOMPARE(MForm->Timer->interval(), 1000);
 }
 
 void TMainFormTest::ClosingTheWindowStillEndsTheProgram()
