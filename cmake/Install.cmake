@@ -16,6 +16,25 @@ if(WIN32)
         install(DIRECTORY ${PALMORA_QT_LICENSES}/ DESTINATION licenses)
     endif()
     install(FILES ${PROJECT_SOURCE_DIR}/resources/fonts/OFL.txt DESTINATION licenses/fonts)
+
+    # The installer holds what the zip holds: this folder installed, then packed by wixl.
+    set(PALMORA_MSI ${PROJECT_BINARY_DIR}/palmora-${PROJECT_VERSION}-windows-x64.msi)
+    set(PALMORA_MSI_STAGE ${PROJECT_BINARY_DIR}/msi/stage)
+    set(PALMORA_MAKE_MSI ${PROJECT_SOURCE_DIR}/cmake/MakeMsi.cmake)
+    add_custom_command(OUTPUT ${PALMORA_MSI}
+        COMMAND ${CMAKE_COMMAND} -E rm -rf ${PALMORA_MSI_STAGE}
+        COMMAND ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --prefix ${PALMORA_MSI_STAGE}
+            --strip
+        COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DSTAGE=${PALMORA_MSI_STAGE}
+            -DWORK=${PROJECT_BINARY_DIR}/msi/work -DVERSION=${PROJECT_VERSION}
+            -DOUTPUT=${PALMORA_MSI} -P ${PALMORA_MAKE_MSI}
+        DEPENDS palmora ${PALMORA_MAKE_MSI} ${PROJECT_SOURCE_DIR}/README.md
+            ${PROJECT_SOURCE_DIR}/resources/windows/palmora.wxs
+            ${PROJECT_SOURCE_DIR}/resources/icons/palmora.ico
+            ${PROJECT_SOURCE_DIR}/resources/fonts/OFL.txt
+        COMMENT "Making the installer palmora-${PROJECT_VERSION}-windows-x64.msi"
+        VERBATIM)
+    add_custom_target(msi ALL DEPENDS ${PALMORA_MSI})
 else()
     install(TARGETS palmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
