@@ -144,7 +144,9 @@ void TCaptionButtonTest::CaptionSitsInTheMiddleOfThePanel()
     QVERIFY2(Top >= 0, "no caption drawn");
     const int Above = Top;
     const int Below = ButtonSize.height() - 1 - Bottom;
-    QVERIFY2(qAbs(Above - Below) <= 2,
+    // The ink's middle within 2 pixels of the panel's: Windows' rasteriser puts the drawn glyphs
+    // up to that far from the outlines they were measured by.
+    QVERIFY2(qAbs(Above - Below) <= 4,
              qPrintable(QStringLiteral("ink from row %1 to %2").arg(Top).arg(Bottom)));
 }
 
