@@ -9,10 +9,10 @@
 //   save_loop check FOLDER   prints the versions of the history and of the settings (0 for no
 //                            file); fails unless each file is exactly one whole version
 
-#include "platform/FileError.h"
-#include "platform/MemIniFile.h"
-#include "storage/HistoryFile.h"
-#include "storage/WindowSettings.h"
+#include "core/FileError.h"
+#include "core/HistoryFile.h"
+#include "core/MemIniFile.h"
+#include "ui/WindowSettings.h"
 
 #include <QFile>
 #include <QTextStream>

@@ -1,6 +1,6 @@
-#include "app/MainForm.h"
+#include "core/Orvel.h"
 #include "helpers/RecordingSoundService.h"
-#include "support/Orvel.h"
+#include "ui/MainForm.h"
 
 #include <QAccessible>
 #include <QApplication>

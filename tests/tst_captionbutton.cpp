@@ -1,4 +1,4 @@
-#include "app/CentredCaptionButton.h"
+#include "ui/CentredCaptionButton.h"
 
 #include <QApplication>
 #include <QImage>

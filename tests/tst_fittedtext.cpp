@@ -1,6 +1,6 @@
-#include "app/CarriedFonts.h"
-#include "app/FittedText.h"
-#include "app/WorkoutStep.h"
+#include "core/WorkoutStep.h"
+#include "ui/CarriedFonts.h"
+#include "ui/FittedText.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -1,9 +1,9 @@
+#include "core/FileError.h"
+#include "core/HistoryFile.h"
+#include "core/TextFile.h"
 #include "helpers/SpecialFiles.h"
 #include "helpers/TestFiles.h"
 #include "helpers/TestSkip.h"
-#include "platform/FileError.h"
-#include "platform/TextFile.h"
-#include "storage/HistoryFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "app/MainForm.h"
+#include "core/HistoryFile.h"
+#include "core/Orvel.h"
 #include "helpers/RecordingSoundService.h"
 #include "helpers/SpecialFiles.h"
-#include "platform/EndRequestWatcher.h"
-#include "platform/ErrorBox.h"
-#include "storage/HistoryFile.h"
-#include "storage/WindowSettings.h"
-#include "support/Orvel.h"
+#include "system/EndRequestWatcher.h"
+#include "ui/ErrorBox.h"
+#include "ui/MainForm.h"
+#include "ui/WindowSettings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
+#include "core/FileError.h"
+#include "core/FileTooLargeError.h"
+#include "core/MemIniFile.h"
 #include "helpers/SpecialFiles.h"
 #include "helpers/TestFiles.h"
-#include "platform/FileError.h"
-#include "platform/FileTooLargeError.h"
-#include "platform/MemIniFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "support/Orvel.h"
+#include "core/Orvel.h"
 
 #include <QDir>
 #include <QFile>

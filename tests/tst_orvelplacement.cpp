@@ -1,4 +1,4 @@
-#include "support/OrvelPlacement.h"
+#include "core/OrvelPlacement.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "support/OrvelWindow.h"
+#include "ui/OrvelWindow.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "app/RegionalFormat.h"
+#include "core/RegionalFormat.h"
 
 #include <QTest>
 

@@ -4,11 +4,11 @@
 // the window through a whole run at the design size, a smaller and a larger one, and report
 // where every text they show put its ink.
 
-#include "app/FittedTextLabel.h"
-#include "app/MainForm.h"
-#include "app/WorkoutStep.h"
+#include "core/Orvel.h"
+#include "core/WorkoutStep.h"
 #include "helpers/RecordingSoundService.h"
-#include "support/Orvel.h"
+#include "ui/FittedTextLabel.h"
+#include "ui/MainForm.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "helpers/TestFiles.h"
-#include "storage/WindowSettings.h"
-#include "support/OrvelWindow.h"
+#include "ui/OrvelWindow.h"
+#include "ui/WindowSettings.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,5 +1,5 @@
-#include "platform/DeferredSoundService.h"
-#include "platform/QtSoundService.h"
+#include "sound/QtSoundService.h"
+#include "ui/unix/DeferredSoundService.h"
 
 #include <QFile>
 #include <QLibrary>

@@ -1,4 +1,4 @@
-#include "app/SpokenText.h"
+#include "core/SpokenText.h"
 
 #include <QTest>
 

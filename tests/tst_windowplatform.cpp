@@ -1,4 +1,4 @@
-#include "platform/WindowPlatform.h"
+#include "system/WindowPlatform.h"
 
 #include <QTest>
 

@@ -1,15 +1,15 @@
-#include "app/MainForm.h"
+#include "core/FileError.h"
+#include "core/MemIniFile.h"
+#include "core/Orvel.h"
+#include "core/PlatformShell.h"
 #include "helpers/RecordingSoundService.h"
 #include "helpers/SpecialFiles.h"
 #include "helpers/TestFiles.h"
 #include "helpers/TestSkip.h"
-#include "platform/ErrorBox.h"
-#include "platform/FileError.h"
-#include "platform/MemIniFile.h"
-#include "platform/PlatformShell.h"
-#include "storage/WindowSettings.h"
-#include "support/Orvel.h"
-#include "support/OrvelWindow.h"
+#include "ui/ErrorBox.h"
+#include "ui/MainForm.h"
+#include "ui/OrvelWindow.h"
+#include "ui/WindowSettings.h"
 
 #include <QDir>
 #include <QFile>

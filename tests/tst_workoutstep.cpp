@@ -1,4 +1,4 @@
-#include "app/WorkoutStep.h"
+#include "core/WorkoutStep.h"
 
 #include <QTest>
 
