@@ -1,7 +1,7 @@
+#include "TestSystem.h"
 #include "core/HistoryFile.h"
 #include "core/Orvel.h"
 #include "helpers/RecordingSoundService.h"
-#include "helpers/SpecialFiles.h"
 #include "system/EndRequestWatcher.h"
 #include "ui/ErrorBox.h"
 #include "ui/MainForm.h"

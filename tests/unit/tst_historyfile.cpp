@@ -1,7 +1,7 @@
+#include "TestSystem.h"
 #include "core/FileError.h"
 #include "core/HistoryFile.h"
 #include "core/TextFile.h"
-#include "helpers/SpecialFiles.h"
 #include "helpers/TestFiles.h"
 #include "helpers/TestSkip.h"
 
@@ -146,14 +146,13 @@ void THistoryFileTest::Decodes_data()
         << QByteArray("\xFE\xFF") + Utf16BE("2024/03/05 21:55\n2024/03/04 07:00\n") << Two;
     QTest::newRow("UTF-8 mark, CR")
         << QByteArray("\xEF\xBB\xBF") + "2024/03/05 21:55\r2024/03/04 07:00" << Two;
-#ifdef Q_OS_WIN
-    // The system's ANSI code page: ASCII reads the same in every one of them.
-    QTest::newRow("no mark: the ANSI code page")
-        << QByteArray("2024/03/05 21:55\nend\n") << QStringList{"2024/03/05 21:55", "end"};
-#else
-    QTest::newRow("no mark: UTF-8, Qt's system encoding here")
-        << QString("2024/03/05 21:55\n終了\n").toUtf8() << QStringList{"2024/03/05 21:55", "終了"};
-#endif
+    if (UnmarkedBytesAreUtf8)
+        QTest::newRow("no mark: UTF-8, Qt's system encoding here")
+            << QString("2024/03/05 21:55\n終了\n").toUtf8()
+            << QStringList{"2024/03/05 21:55", "終了"};
+    else // the system's ANSI code page: ASCII reads the same in every one of them
+        QTest::newRow("no mark: the ANSI code page")
+            << QByteArray("2024/03/05 21:55\nend\n") << QStringList{"2024/03/05 21:55", "end"};
     QTest::newRow("mixed breaks, blank lines kept")
         << QByteArray("a\r\n\r\nb\rc\n\nd") << QStringList{"a", "", "b", "c", "", "d"};
     QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
@@ -199,10 +198,9 @@ void THistoryFileTest::BadBytesNeverFail_data()
                                                       "\0y",
                                                       6)
                                         << QStringList{QChar(0xDE00) + QString("y")};
-#ifndef Q_OS_WIN // there the system's code page decides what a byte means
-    QTest::newRow("invalid UTF-8")
-        << QByteArray("a\xC3(b\xFF\n") << QStringList{"a" + Bad + "(b" + Bad};
-#endif
+    if (UnmarkedBytesAreUtf8) // elsewhere the system's code page decides what a byte means
+        QTest::newRow("invalid UTF-8")
+            << QByteArray("a\xC3(b\xFF\n") << QStringList{"a" + Bad + "(b" + Bad};
     QTest::newRow("NUL bytes") << QByteArray("a\0b\n", 4)
                                << QStringList{QString("a") + QChar(0) + "b"};
 }
@@ -251,10 +249,10 @@ void THistoryFileTest::NoFileIsAnEmptyHistory_data()
     QTest::addColumn<QString>("Kind");
     QTest::newRow("no file") << "none";
     QTest::newRow("a folder of that name") << "folder";
-#ifndef Q_OS_WIN // a link made on Windows is a shortcut: a file of its own
-    QTest::newRow("a link to a folder") << "folder link";
-    QTest::newRow("a dangling link") << "dangling";
-#endif
+    if (HaveSymbolicLinks) { // a link made on Windows is a shortcut: a file of its own
+        QTest::newRow("a link to a folder") << "folder link";
+        QTest::newRow("a dangling link") << "dangling";
+    }
 }
 
 void THistoryFileTest::NoFileIsAnEmptyHistory()
@@ -363,10 +361,8 @@ void THistoryFileTest::FailedSaveLeavesTheOldFileWhole()
     const QString File = Folder + '/' + HistoryFileName;
     const QByteArray Old = EncodeHistory(Entries(3));
 
-#ifdef Q_OS_WIN
-    if (Fault != "folder")
-        QSKIP("no mounts on Windows");
-#endif
+    if (!HaveMounts && Fault != "folder")
+        QSKIP("no mounts on this system");
     if (Fault == "readonly") {
         WriteFile(File, Old);
         if (!Run("mount", {"--bind", Folder, Folder}))

@@ -17,7 +17,7 @@ for FORMAT in res coff; do
         -i "$SOURCE/resources/windows/palmora.rc" -O "$FORMAT" -o "$TMP/palmora.$FORMAT" ||
         { echo "FAIL: $WINDRES -O $FORMAT"; exit 1; }
 done
-/usr/bin/python3 "$SOURCE/tests/check_windows_resources.py" "$TMP/palmora.res" "$VERSION" \
+/usr/bin/python3 "$SOURCE/tests/packaging/check_windows_resources.py" "$TMP/palmora.res" "$VERSION" \
     "$SOURCE/resources/prompts" ||
     exit 1
 echo "ok: the resources compile and hold MAINICON and IDI_ICON1, the version, the manifest and the prompts"

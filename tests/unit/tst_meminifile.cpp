@@ -1,7 +1,7 @@
+#include "TestSystem.h"
 #include "core/FileError.h"
 #include "core/FileTooLargeError.h"
 #include "core/MemIniFile.h"
-#include "helpers/SpecialFiles.h"
 #include "helpers/TestFiles.h"
 
 #include <QDir>

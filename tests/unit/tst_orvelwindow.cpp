@@ -1,3 +1,4 @@
+#include "core/PlatformShell.h"
 #include "ui/OrvelWindow.h"
 
 #include <QGuiApplication>
@@ -194,13 +195,13 @@ void TOrvelWindowTest::PlaceWindowOnThePrimaryMonitor()
 {
     QFETCH(TPlaceKind, Kind);
     QFETCH(QRect, Expected);
-#ifdef Q_OS_WIN
-    // The taskbar comes from the shell, not from these screens: Wine reports a 1-pixel strip
-    // under a 1024 x 768 desktop of its own, which the offscreen primary does not leave out.
+    // Where the shell reports a taskbar of its own, it is not on these screens: Wine reports a
+    // 1-pixel strip under a 1024 x 768 desktop of its own, which the offscreen primary does not
+    // leave out.
     TRect Taskbar;
-    if (GetTaskbarEdge(Taskbar) != teUndefined && Expected.bottom() == 1079)
+    const std::optional<TTaskbarEdge> ShellEdge = QueryShellTaskbar(Taskbar);
+    if (ShellEdge && *ShellEdge != teUndefined && Expected.bottom() == 1079)
         QSKIP("the shell's taskbar is not on the offscreen screens");
-#endif
     QWidget Wnd;
     ShowAt(Wnd, QRect(-900, 100, 400, 300));
     PlaceWindow(&Wnd, Kind);

@@ -1,9 +1,9 @@
+#include "TestSystem.h"
 #include "core/FileError.h"
 #include "core/MemIniFile.h"
 #include "core/Orvel.h"
 #include "core/PlatformShell.h"
 #include "helpers/RecordingSoundService.h"
-#include "helpers/SpecialFiles.h"
 #include "helpers/TestFiles.h"
 #include "helpers/TestSkip.h"
 #include "ui/ErrorBox.h"
@@ -486,9 +486,8 @@ void TWindowSettingsTest::UnreadableFileIsReportedAndTheWindowOpens()
 void TWindowSettingsTest::FailedSaveKeepsTheOldFileAndTheWindowOpen()
 {
     // A tiny filesystem, filled up: the new file can't be written.
-#ifdef Q_OS_WIN
-    QSKIP("no mounts on Windows");
-#endif
+    if (!HaveMounts)
+        QSKIP("no mounts on this system");
     QTemporaryDir Mount;
     QVERIFY(Mount.isValid());
     if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", Mount.path()}) != 0)
