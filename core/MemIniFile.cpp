@@ -1,6 +1,7 @@
 #include "core/MemIniFile.h"
 
-#include <limits>
+#include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -43,54 +44,30 @@ QString LineBreakOf(QStringView Text)
     return QStringLiteral("\r\n");
 }
 
-int DigitValue(QChar Ch)
-{
-    const char16_t C = Ch.unicode();
-    if (C >= u'0' && C <= u'9')
-        return C - u'0';
-    if (C >= u'a' && C <= u'f')
-        return C - u'a' + 10;
-    if (C >= u'A' && C <= u'F')
-        return C - u'A' + 10;
-    return 16;
-}
-
 } // namespace
 
 std::optional<int> ParseInteger(QStringView Text)
 {
-    qsizetype I = 0;
-    bool Negative = false;
-    if (I < Text.size() && (Text[I] == u'-' || Text[I] == u'+')) {
-        Negative = Text[I] == u'-';
-        ++I;
-    }
-    int Base = 10;
-    if (Text.sliced(I).startsWith(u"0x", Qt::CaseInsensitive)) {
-        Base = 16;
-        I += 2;
-    } else if (I < Text.size() && Text[I] == u'$') {
-        Base = 16;
-        ++I;
-    }
-    if (I == Text.size())
+    // Qt reads the sign, the "0x" and the digits; "$" is the other mark of hexadecimal here.
+    // Qt would also take spaces, a second "0x" or a second sign, and base 0 a leading 0 as
+    // octal: only digits may follow the prefix, and the base is said.
+    QString Spelled = Text.toString();
+    const qsizetype Sign = Spelled.startsWith(u'-') || Spelled.startsWith(u'+') ? 1 : 0;
+    if (QStringView(Spelled).sliced(Sign).startsWith(u'$'))
+        Spelled.replace(Sign, 1, QStringLiteral("0x"));
+    const bool Hexadecimal =
+        QStringView(Spelled).sliced(Sign).startsWith(u"0x", Qt::CaseInsensitive);
+    const QStringView Digits = QStringView(Spelled).sliced(Sign + (Hexadecimal ? 2 : 0));
+    const auto IsDigit = [](QChar Ch) {
+        return Ch.unicode() < 128 && std::isxdigit(Ch.unicode());
+    };
+    if (!std::all_of(Digits.begin(), Digits.end(), IsDigit))
         return std::nullopt;
-    // Past every magnitude an int can hold; checked at each digit, so nothing overflows.
-    constexpr qint64 Limit = qint64(std::numeric_limits<int>::max()) + 2;
-    qint64 Value = 0;
-    for (; I < Text.size(); ++I) {
-        const int Digit = DigitValue(Text[I]);
-        if (Digit >= Base)
-            return std::nullopt;
-        Value = Value * Base + Digit;
-        if (Value >= Limit)
-            return std::nullopt;
-    }
-    if (Negative)
-        Value = -Value;
-    if (Value < std::numeric_limits<int>::min() || Value > std::numeric_limits<int>::max())
+    bool Ok = false;
+    const int Value = Spelled.toInt(&Ok, Hexadecimal ? 16 : 10);
+    if (!Ok)
         return std::nullopt;
-    return int(Value);
+    return Value;
 }
 
 TMemIniFile::TMemIniFile(const QString &FileName) : MFileName(FileName)

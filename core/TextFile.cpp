@@ -44,15 +44,24 @@ TDecodedText DecodeText(QByteArrayView Bytes)
 {
     TDecodedText Result;
     qsizetype Skip = 0;
-    if (Bytes.startsWith("\xEF\xBB\xBF")) {
+    // UTF-32 is none of these files' encodings: its little-endian mark starts with UTF-16's and
+    // is read as that; its big-endian one is no mark at all.
+    switch (QStringConverter::encodingForData(Bytes).value_or(QStringConverter::System)) {
+    case QStringConverter::Utf8:
         Result.Encoding = enUtf8;
         Skip = 3;
-    } else if (Bytes.startsWith("\xFF\xFE")) {
+        break;
+    case QStringConverter::Utf16LE:
+    case QStringConverter::Utf32LE:
         Result.Encoding = enUtf16LE;
         Skip = 2;
-    } else if (Bytes.startsWith("\xFE\xFF")) {
+        break;
+    case QStringConverter::Utf16BE:
         Result.Encoding = enUtf16BE;
         Skip = 2;
+        break;
+    default:
+        break;
     }
     QByteArrayView Body = Bytes.sliced(Skip);
     // Half a code unit is no character: it would come back as U+FFFD and be saved from then on.
@@ -86,20 +95,12 @@ QByteArray EncodeText(QStringView Text, TTextEncoding Encoding)
 
 QStringList SplitLines(QStringView Text)
 {
-    QStringList Lines;
-    qsizetype Start = 0;
-    const qsizetype Size = Text.size();
-    for (qsizetype I = 0; I < Size; ++I) {
-        const QChar Ch = Text[I];
-        if (Ch != u'\r' && Ch != u'\n')
-            continue;
-        Lines.append(Text.sliced(Start, I - Start).toString());
-        if (Ch == u'\r' && I + 1 < Size && Text[I + 1] == u'\n')
-            ++I;
-        Start = I + 1;
-    }
-    if (Start < Size)
-        Lines.append(Text.sliced(Start).toString());
+    QString Breaks = Text.toString();
+    Breaks.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QStringList Lines = Breaks.split(u'\n');
+    // A final break ends the last line rather than starting an empty one; an empty text has none.
+    if (Lines.constLast().isEmpty())
+        Lines.removeLast();
     return Lines;
 }
 

@@ -1,5 +1,7 @@
 #include "ui/FittedText.h"
 
+#include "core/TextFile.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -46,12 +48,14 @@ TBlock MeasureBlock(const QStringList &Lines, const QFont &Font)
     return Block;
 }
 
-// Every paint fits its text: a regular expression would be compiled each time.
-QStringList SplitLines(const QString &Text)
+// A label keeps the empty line after a final break, and an empty text is one empty line,
+// where a file has no line there.
+QStringList SplitLabelLines(const QString &Text)
 {
-    QString Lines = Text;
-    Lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    return Lines.split(u'\n');
+    QStringList Lines = SplitLines(Text);
+    if (Text.isEmpty() || Text.endsWith(u'\n') || Text.endsWith(u'\r'))
+        Lines.append(QString());
+    return Lines;
 }
 
 bool Fits(const TBlock &Block, const QSizeF &Room)
@@ -66,7 +70,7 @@ TFittedText FitText(const QString &Text, const QFont &Design, const QRectF &Box,
                     Qt::Alignment Alignment)
 {
     TFittedText Fitted;
-    Fitted.Lines = SplitLines(Text);
+    Fitted.Lines = SplitLabelLines(Text);
     const int DesignSize = Design.pixelSize();
     const int Floor = std::min(ReadableFloor, DesignSize);
 

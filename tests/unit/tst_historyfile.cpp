@@ -184,6 +184,9 @@ void THistoryFileTest::BadBytesNeverFail_data()
                                                      "a\0b",
                                                      5)
                                        << QStringList{"a"};
+    // What starts like a UTF-32 mark is still UTF-16's: a NUL character follows it.
+    QTest::newRow("UTF-32 LE mark")
+        << QByteArray("\xFF\xFE\0\0a\0", 6) << QStringList{QString(QChar(0)) + "a"};
     QTest::newRow("stray byte after the last line")
         << QByteArray("\xFE\xFF") + Utf16BE("2024/03/05 21:55\r\n") + "\n"
         << QStringList{"2024/03/05 21:55"};

@@ -215,6 +215,7 @@ void TMemIniFileTest::ReadInteger_data()
     QTest::newRow("negative") << "-25" << -25;
     QTest::newRow("plus sign") << "+7" << 7;
     QTest::newRow("leading zeros") << "007" << 7;
+    QTest::newRow("a leading zero is no octal") << "010" << 10;
     QTest::newRow("spaces around") << "  42  " << 42;
     QTest::newRow("0x") << "0x1F" << 31;
     QTest::newRow("0X, lower-case digits") << "0Xff" << 255;
@@ -234,6 +235,9 @@ void TMemIniFileTest::ReadInteger_data()
     QTest::newRow("prefix alone") << "0x" << D;
     QTest::newRow("$ alone") << "$" << D;
     QTest::newRow("sign alone") << "-" << D;
+    QTest::newRow("second sign") << "+-5" << D;
+    QTest::newRow("sign after the prefix") << "0x-1" << D;
+    QTest::newRow("second prefix") << "$0x1" << D;
     QTest::newRow("hexadecimal digit without prefix") << "1F" << D;
     QTest::newRow("exponent") << "1e3" << D;
     QTest::newRow("fraction") << "1.5" << D;
