@@ -2,17 +2,23 @@
 
 namespace {
 
-TRect Shifted(const TRect &Rect, int Dx, int Dy)
+// Where the rectangle ends: the first column or row past it.
+int RightEdge(const QRect &Rect)
 {
-    return {Rect.Left + Dx, Rect.Top + Dy, Rect.Right + Dx, Rect.Bottom + Dy};
+    return Rect.x() + Rect.width();
+}
+
+int BottomEdge(const QRect &Rect)
+{
+    return Rect.y() + Rect.height();
 }
 
 } // namespace
 
-TTaskbarEdge FindTaskbar(const TRect &Monitor, const TRect &WorkArea, TRect &Taskbar)
+TTaskbarEdge FindTaskbar(const QRect &Monitor, const QRect &WorkArea, QRect &Taskbar)
 {
-    const int Strips[] = {WorkArea.Top - Monitor.Top, Monitor.Bottom - WorkArea.Bottom,
-                          WorkArea.Left - Monitor.Left, Monitor.Right - WorkArea.Right};
+    const int Strips[] = {WorkArea.top() - Monitor.top(), Monitor.bottom() - WorkArea.bottom(),
+                          WorkArea.left() - Monitor.left(), Monitor.right() - WorkArea.right()};
     int Thickest = -1;
     for (int Edge = teTop; Edge <= teRight; ++Edge) {
         if (Strips[Edge] > 0 && (Thickest < 0 || Strips[Edge] > Strips[Thickest]))
@@ -21,53 +27,52 @@ TTaskbarEdge FindTaskbar(const TRect &Monitor, const TRect &WorkArea, TRect &Tas
     Taskbar = Monitor;
     switch (Thickest) {
     case teTop:
-        Taskbar.Bottom = WorkArea.Top;
+        Taskbar.setBottom(WorkArea.top() - 1);
         return teTop;
     case teBottom:
-        Taskbar.Top = WorkArea.Bottom;
+        Taskbar.setTop(WorkArea.bottom() + 1);
         return teBottom;
     case teLeft:
-        Taskbar.Right = WorkArea.Left;
+        Taskbar.setRight(WorkArea.left() - 1);
         return teLeft;
     case teRight:
-        Taskbar.Left = WorkArea.Right;
+        Taskbar.setLeft(WorkArea.right() + 1);
         return teRight;
     default:
-        Taskbar = {};
+        Taskbar = QRect();
         return teUndefined;
     }
 }
 
-TWindowBounds ComputePlacement(int OriginLeft, int OriginTop, const TRect &WorkArea,
-                               const TRect &Taskbar, TTaskbarEdge Edge, const TWindowBounds &Bounds,
-                               TPlaceKind Kind)
+QRect ComputePlacement(int OriginLeft, int OriginTop, const QRect &WorkArea, const QRect &Taskbar,
+                       TTaskbarEdge Edge, const QRect &Bounds, TPlaceKind Kind)
 {
     // Measured from the primary monitor's corner, the widened work area is the whole monitor
     // and its right and bottom are its width and height.
-    const TRect TB = Shifted(Taskbar, -OriginLeft, -OriginTop);
-    TRect Area = Shifted(WorkArea, -OriginLeft, -OriginTop);
+    const QRect TB = Taskbar.translated(-OriginLeft, -OriginTop);
+    QRect Area = WorkArea.translated(-OriginLeft, -OriginTop);
     switch (Edge) {
     case teTop:
-        Area.Top -= TB.Bottom;
+        Area.setTop(Area.top() - BottomEdge(TB));
         break;
     case teBottom:
-        Area.Bottom += TB.Bottom - TB.Top;
+        Area.setBottom(Area.bottom() + TB.height());
         break;
     case teLeft:
-        Area.Left -= TB.Right;
+        Area.setLeft(Area.left() - RightEdge(TB));
         break;
     case teRight:
-        Area.Right += TB.Right - TB.Left;
+        Area.setRight(Area.right() + TB.width());
         break;
     case teUndefined:
         break;
     }
-    const int AL = Area.Left, AT = Area.Top, AR = Area.Right, AB = Area.Bottom;
+    const int AL = Area.left(), AT = Area.top(), AR = RightEdge(Area), AB = BottomEdge(Area);
 
-    int X = Bounds.Left - OriginLeft;
-    int Y = Bounds.Top - OriginTop;
-    int W = Bounds.Width;
-    int H = Bounds.Height;
+    int X = Bounds.x() - OriginLeft;
+    int Y = Bounds.y() - OriginTop;
+    int W = Bounds.width();
+    int H = Bounds.height();
     switch (Kind) {
     case pkFullHeight:
         Y = AT;
@@ -134,5 +139,5 @@ TWindowBounds ComputePlacement(int OriginLeft, int OriginTop, const TRect &WorkA
         H = AB - AT;
         break;
     }
-    return {X + OriginLeft, Y + OriginTop, W, H};
+    return QRect(X + OriginLeft, Y + OriginTop, W, H);
 }

@@ -1,24 +1,10 @@
 #pragma once
 
-// Orvel's window placement as pure arithmetic on rectangles: no window, no screen.
+#include <QRect>
 
-// Screen pixels, in the coordinates Qt lays windows out in; right and bottom are exclusive.
-struct TRect
-{
-    int Left = 0;
-    int Top = 0;
-    int Right = 0;
-    int Bottom = 0;
-};
-
-// A window's outer frame as left, top, width and height.
-struct TWindowBounds
-{
-    int Left = 0;
-    int Top = 0;
-    int Width = 0;
-    int Height = 0;
-};
+// Orvel's window placement as pure arithmetic on rectangles: no window, no screen. The
+// rectangles are in screen pixels, in the coordinates Qt lays windows out in; a window's
+// bounds are the rectangle of its outer frame.
 
 enum TTaskbarEdge : int
 {
@@ -52,12 +38,11 @@ enum TPlaceKind : int
 // The taskbar as the strip between a monitor's whole area and its work area: the edge it sits
 // on and, through Taskbar, its rectangle. The thickest strip wins where there are several;
 // none gives teUndefined and an empty rectangle.
-TTaskbarEdge FindTaskbar(const TRect &Monitor, const TRect &WorkArea, TRect &Taskbar);
+TTaskbarEdge FindTaskbar(const QRect &Monitor, const QRect &WorkArea, QRect &Taskbar);
 
 // Where PlaceWindow puts a window with Bounds for Kind, given the primary monitor's top-left
 // corner Origin, its work area and its taskbar. The placements measure from the primary
 // monitor's corner, which on Windows is always the origin of the screen coordinates; other
 // systems may put it anywhere.
-TWindowBounds ComputePlacement(int OriginLeft, int OriginTop, const TRect &WorkArea,
-                               const TRect &Taskbar, TTaskbarEdge Edge, const TWindowBounds &Bounds,
-                               TPlaceKind Kind);
+QRect ComputePlacement(int OriginLeft, int OriginTop, const QRect &WorkArea, const QRect &Taskbar,
+                       TTaskbarEdge Edge, const QRect &Bounds, TPlaceKind Kind);

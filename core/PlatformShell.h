@@ -30,4 +30,4 @@ qint64 QueryDriveTotalSize(QChar Drive);
 // The taskbar's rectangle in device pixels, as the shell reports it, and the edge it is docked
 // on; teUndefined when the shell gives no answer. Nothing where the system has no taskbar to
 // ask about: Rect is then left alone, and the taskbar is what the work area leaves out.
-std::optional<TTaskbarEdge> QueryShellTaskbar(TRect &Rect);
+std::optional<TTaskbarEdge> QueryShellTaskbar(QRect &Rect);

@@ -15,11 +15,6 @@
 
 namespace {
 
-TRect ToRect(const QRect &Rect)
-{
-    return {Rect.left(), Rect.top(), Rect.left() + Rect.width(), Rect.top() + Rect.height()};
-}
-
 // Screen pixels are the virtual desktop's device pixels: what the window system counts in and
 // what Palmora.ini holds, whatever a monitor's scale. Qt places windows in device-independent
 // pixels; each screen keeps its top-left corner in both and scales from there by its own
@@ -285,38 +280,38 @@ void ApplyBounds(QWidget *Wnd, std::optional<int> Left, std::optional<int> Top,
 
 } // namespace
 
-bool ReadWindowRect(const QWidget *Wnd, TRect &Rect)
+bool ReadWindowRect(const QWidget *Wnd, QRect &Rect)
 {
     // Qt keeps a minimised window's normal position, where Windows parks it at -32000.
     if (!Wnd || (Wnd->windowState() & Qt::WindowMinimized))
         return false;
-    Rect = ToRect(ToScreenPixels(OuterGeometry(Wnd)));
+    Rect = ToScreenPixels(OuterGeometry(Wnd));
     return true;
 }
 
 bool GetWindowBounds(const QWidget *Wnd, int &Left, int &Top, int &Width, int &Height)
 {
-    TRect Rect;
+    QRect Rect;
     if (!ReadWindowRect(Wnd, Rect))
         return false;
-    Left = Rect.Left;
-    Top = Rect.Top;
-    Width = Rect.Right - Rect.Left;
-    Height = Rect.Bottom - Rect.Top;
+    Left = Rect.x();
+    Top = Rect.y();
+    Width = Rect.width();
+    Height = Rect.height();
     return true;
 }
 
-TTaskbarEdge GetTaskbarEdge(TRect &Rect)
+TTaskbarEdge GetTaskbarEdge(QRect &Rect)
 {
     if (const std::optional<TTaskbarEdge> Edge = QueryShellTaskbar(Rect))
         return *Edge;
     const QScreen *Primary = QGuiApplication::primaryScreen();
     if (!Primary) {
-        Rect = {};
+        Rect = QRect();
         return teUndefined;
     }
-    return FindTaskbar(ToRect(ScreenGeometry(Primary)),
-                       ToRect(ScreenPixelsOn(Primary, Primary->availableGeometry())), Rect);
+    return FindTaskbar(ScreenGeometry(Primary),
+                       ScreenPixelsOn(Primary, Primary->availableGeometry()), Rect);
 }
 
 bool IsWindowPositionKnown()
@@ -349,15 +344,15 @@ void PlaceWindow(QWidget *Wnd, TPlaceKind Kind)
     if (!Primary)
         return;
     const QRect Monitor = ScreenGeometry(Primary);
-    const TRect WorkArea = ToRect(ScreenPixelsOn(Primary, Primary->availableGeometry()));
-    TRect Taskbar;
+    const QRect WorkArea = ScreenPixelsOn(Primary, Primary->availableGeometry());
+    QRect Taskbar;
     const TTaskbarEdge Edge = GetTaskbarEdge(Taskbar);
-    TWindowBounds Bounds;
-    if (!GetWindowBounds(Wnd, Bounds.Left, Bounds.Top, Bounds.Width, Bounds.Height))
+    QRect Bounds;
+    if (!ReadWindowRect(Wnd, Bounds))
         return;
-    const TWindowBounds Placed =
+    const QRect Placed =
         ComputePlacement(Monitor.left(), Monitor.top(), WorkArea, Taskbar, Edge, Bounds, Kind);
-    SetWindowBounds(Wnd, Placed.Left, Placed.Top, Placed.Width, Placed.Height);
+    SetWindowBounds(Wnd, Placed.x(), Placed.y(), Placed.width(), Placed.height());
 }
 
 void EnsureWindowVisible(QWidget *Wnd)

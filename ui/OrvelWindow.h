@@ -9,10 +9,10 @@ class QWidget;
 // pixels, whatever the scale of the monitor.
 
 // False when there is no window or it is minimised: a minimised window has no usable bounds.
-bool ReadWindowRect(const QWidget *Wnd, TRect &Rect);
+bool ReadWindowRect(const QWidget *Wnd, QRect &Rect);
 // The outputs are left untouched when ReadWindowRect fails.
 bool GetWindowBounds(const QWidget *Wnd, int &Left, int &Top, int &Width, int &Height);
-TTaskbarEdge GetTaskbarEdge(TRect &Rect);
+TTaskbarEdge GetTaskbarEdge(QRect &Rect);
 // False where the window system neither tells a program where its window is nor lets it place
 // it (Wayland): what Qt reports there as the position is no place on the screen.
 bool IsWindowPositionKnown();

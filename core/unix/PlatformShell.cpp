@@ -45,7 +45,7 @@ qint64 QueryDriveTotalSize(QChar)
     return -1;
 }
 
-std::optional<TTaskbarEdge> QueryShellTaskbar(TRect &)
+std::optional<TTaskbarEdge> QueryShellTaskbar(QRect &)
 {
     // No shell to ask: a panel shows only in what the work area leaves out.
     return std::nullopt;

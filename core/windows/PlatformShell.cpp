@@ -42,13 +42,14 @@ qint64 QueryDriveTotalSize(QChar Drive)
     return Ok ? qint64(Total.QuadPart) : -1;
 }
 
-std::optional<TTaskbarEdge> QueryShellTaskbar(TRect &Rect)
+std::optional<TTaskbarEdge> QueryShellTaskbar(QRect &Rect)
 {
     APPBARDATA Data = {};
     // The record's own size: 36 bytes is its size in a 32-bit program only.
     Data.cbSize = sizeof(Data);
     const bool Answered = SHAppBarMessage(ABM_GETTASKBARPOS, &Data) != 0;
-    Rect = {Data.rc.left, Data.rc.top, Data.rc.right, Data.rc.bottom};
+    Rect = QRect(Data.rc.left, Data.rc.top, Data.rc.right - Data.rc.left,
+                 Data.rc.bottom - Data.rc.top);
     if (!Answered)
         return teUndefined;
     switch (Data.uEdge) {

@@ -2,31 +2,13 @@
 
 #include <QTest>
 
-Q_DECLARE_METATYPE(TRect)
-Q_DECLARE_METATYPE(TWindowBounds)
 Q_DECLARE_METATYPE(TTaskbarEdge)
 Q_DECLARE_METATYPE(TPlaceKind)
 
-bool operator==(const TRect &A, const TRect &B)
+// A rectangle by its edges, the right and bottom ones exclusive, as the shell gives them.
+static QRect Ltrb(int Left, int Top, int Right, int Bottom)
 {
-    return A.Left == B.Left && A.Top == B.Top && A.Right == B.Right && A.Bottom == B.Bottom;
-}
-
-bool operator==(const TWindowBounds &A, const TWindowBounds &B)
-{
-    return A.Left == B.Left && A.Top == B.Top && A.Width == B.Width && A.Height == B.Height;
-}
-
-char *toString(const TRect &R)
-{
-    return QTest::toString(
-        QStringLiteral("ltrb %1,%2,%3,%4").arg(R.Left).arg(R.Top).arg(R.Right).arg(R.Bottom));
-}
-
-char *toString(const TWindowBounds &B)
-{
-    return QTest::toString(
-        QStringLiteral("%1,%2 %3x%4").arg(B.Left).arg(B.Top).arg(B.Width).arg(B.Height));
+    return QRect(Left, Top, Right - Left, Bottom - Top);
 }
 
 class TOrvelPlacementTest : public QObject
@@ -43,24 +25,24 @@ private slots:
 void TOrvelPlacementTest::ComputePlacement_data()
 {
     QTest::addColumn<QPoint>("Origin");
-    QTest::addColumn<TRect>("WorkArea");
-    QTest::addColumn<TRect>("Taskbar");
+    QTest::addColumn<QRect>("WorkArea");
+    QTest::addColumn<QRect>("Taskbar");
     QTest::addColumn<TTaskbarEdge>("Edge");
-    QTest::addColumn<TWindowBounds>("Bounds");
+    QTest::addColumn<QRect>("Bounds");
     QTest::addColumn<TPlaceKind>("Kind");
-    QTest::addColumn<TWindowBounds>("Expected");
+    QTest::addColumn<QRect>("Expected");
 
     // 1920 x 1080 with a 40-pixel taskbar at the bottom: the work area is widened back to the
     // whole monitor. The window is 1000 x 500 at 100, 50.
     const QPoint O(0, 0);
-    const TRect Area{0, 0, 1920, 1040};
-    const TRect Bar{0, 1040, 1920, 1080};
-    const TWindowBounds W{100, 50, 1000, 500};
+    const QRect Area = Ltrb(0, 0, 1920, 1040);
+    const QRect Bar = Ltrb(0, 1040, 1920, 1080);
+    const QRect W{100, 50, 1000, 500};
     const struct
     {
         const char *Name;
         TPlaceKind Kind;
-        TWindowBounds Expected;
+        QRect Expected;
     } Kinds[] = {
         {"full height", pkFullHeight, {100, 0, 1000, 1080}},
         {"full width", pkFullWidth, {0, 50, 1920, 500}},
@@ -85,77 +67,74 @@ void TOrvelPlacementTest::ComputePlacement_data()
         QTest::newRow(Row.Name) << O << Area << Bar << teBottom << W << Row.Kind << Row.Expected;
 
     // Each edge widens its own side of the work area by the taskbar's strip.
-    QTest::newRow("taskbar at the top")
-        << O << TRect{0, 40, 1920, 1080} << TRect{0, 0, 1920, 40} << teTop << W << pkTopLeft
-        << TWindowBounds{0, 0, 1000, 500};
-    QTest::newRow("taskbar on the left")
-        << O << TRect{60, 0, 1920, 1080} << TRect{0, 0, 60, 1080} << teLeft << W << pkTopLeft
-        << TWindowBounds{0, 0, 1000, 500};
+    QTest::newRow("taskbar at the top") << O << Ltrb(0, 40, 1920, 1080) << Ltrb(0, 0, 1920, 40)
+                                        << teTop << W << pkTopLeft << QRect{0, 0, 1000, 500};
+    QTest::newRow("taskbar on the left") << O << Ltrb(60, 0, 1920, 1080) << Ltrb(0, 0, 60, 1080)
+                                         << teLeft << W << pkTopLeft << QRect{0, 0, 1000, 500};
     QTest::newRow("taskbar on the right")
-        << O << TRect{0, 0, 1860, 1080} << TRect{1860, 0, 1920, 1080} << teRight << W << pkTopRight
-        << TWindowBounds{920, 0, 1000, 500};
-    QTest::newRow("no taskbar") << O << Area << TRect{} << teUndefined << W << pkBottomRight
-                                << TWindowBounds{920, 540, 1000, 500};
+        << O << Ltrb(0, 0, 1860, 1080) << Ltrb(1860, 0, 1920, 1080) << teRight << W << pkTopRight
+        << QRect{920, 0, 1000, 500};
+    QTest::newRow("no taskbar") << O << Area << QRect() << teUndefined << W << pkBottomRight
+                                << QRect{920, 540, 1000, 500};
     // Division truncates towards zero: (1920 - 2001) / 2 is -40, not -41.
     QTest::newRow("centre of a window wider than the monitor")
-        << O << Area << Bar << teBottom << TWindowBounds{0, 0, 2001, 500} << pkCenter
-        << TWindowBounds{-40, 290, 2001, 500};
+        << O << Area << Bar << teBottom << QRect{0, 0, 2001, 500} << pkCenter
+        << QRect{-40, 290, 2001, 500};
 
     // A primary monitor right of another one, as X11 lays them out: the placements measure from
     // its own corner, so the window still lands on it.
     const QPoint Right(1280, 0);
     QTest::newRow("primary monitor not at the origin, centre")
-        << Right << TRect{1280, 0, 3200, 1040} << TRect{1280, 1040, 3200, 1080} << teBottom
-        << TWindowBounds{-900, 100, 1000, 500} << pkCenter << TWindowBounds{1740, 290, 1000, 500};
+        << Right << Ltrb(1280, 0, 3200, 1040) << Ltrb(1280, 1040, 3200, 1080) << teBottom
+        << QRect{-900, 100, 1000, 500} << pkCenter << QRect{1740, 290, 1000, 500};
     QTest::newRow("primary monitor not at the origin, right half")
-        << Right << TRect{1280, 0, 3200, 1080} << TRect{} << teUndefined << W << pkRightHalf
-        << TWindowBounds{2240, 0, 960, 1080};
+        << Right << Ltrb(1280, 0, 3200, 1080) << QRect() << teUndefined << W << pkRightHalf
+        << QRect{2240, 0, 960, 1080};
     QTest::newRow("primary monitor not at the origin, taskbar on the left")
-        << Right << TRect{1340, 0, 3200, 1080} << TRect{1280, 0, 1340, 1080} << teLeft << W
-        << pkLeft << TWindowBounds{1280, 50, 1000, 500};
+        << Right << Ltrb(1340, 0, 3200, 1080) << Ltrb(1280, 0, 1340, 1080) << teLeft << W << pkLeft
+        << QRect{1280, 50, 1000, 500};
 }
 
 void TOrvelPlacementTest::ComputePlacement()
 {
     QFETCH(QPoint, Origin);
-    QFETCH(TRect, WorkArea);
-    QFETCH(TRect, Taskbar);
+    QFETCH(QRect, WorkArea);
+    QFETCH(QRect, Taskbar);
     QFETCH(TTaskbarEdge, Edge);
-    QFETCH(TWindowBounds, Bounds);
+    QFETCH(QRect, Bounds);
     QFETCH(TPlaceKind, Kind);
-    QFETCH(TWindowBounds, Expected);
+    QFETCH(QRect, Expected);
     QCOMPARE(::ComputePlacement(Origin.x(), Origin.y(), WorkArea, Taskbar, Edge, Bounds, Kind),
              Expected);
 }
 
 void TOrvelPlacementTest::FindTaskbar_data()
 {
-    QTest::addColumn<TRect>("Monitor");
-    QTest::addColumn<TRect>("WorkArea");
+    QTest::addColumn<QRect>("Monitor");
+    QTest::addColumn<QRect>("WorkArea");
     QTest::addColumn<TTaskbarEdge>("Edge");
-    QTest::addColumn<TRect>("Taskbar");
+    QTest::addColumn<QRect>("Taskbar");
 
-    const TRect M{0, 0, 1920, 1080};
-    QTest::newRow("top") << M << TRect{0, 40, 1920, 1080} << teTop << TRect{0, 0, 1920, 40};
-    QTest::newRow("bottom") << M << TRect{0, 0, 1920, 1040} << teBottom
-                            << TRect{0, 1040, 1920, 1080};
-    QTest::newRow("left") << M << TRect{60, 0, 1920, 1080} << teLeft << TRect{0, 0, 60, 1080};
-    QTest::newRow("right") << M << TRect{0, 0, 1860, 1080} << teRight << TRect{1860, 0, 1920, 1080};
-    QTest::newRow("none") << M << M << teUndefined << TRect{};
+    const QRect M = Ltrb(0, 0, 1920, 1080);
+    QTest::newRow("top") << M << Ltrb(0, 40, 1920, 1080) << teTop << Ltrb(0, 0, 1920, 40);
+    QTest::newRow("bottom") << M << Ltrb(0, 0, 1920, 1040) << teBottom << Ltrb(0, 1040, 1920, 1080);
+    QTest::newRow("left") << M << Ltrb(60, 0, 1920, 1080) << teLeft << Ltrb(0, 0, 60, 1080);
+    QTest::newRow("right") << M << Ltrb(0, 0, 1860, 1080) << teRight << Ltrb(1860, 0, 1920, 1080);
+    QTest::newRow("none") << M << M << teUndefined << QRect();
     QTest::newRow("a top bar and a thicker dock")
-        << M << TRect{0, 30, 1920, 1020} << teBottom << TRect{0, 1020, 1920, 1080};
+        << M << Ltrb(0, 30, 1920, 1020) << teBottom << Ltrb(0, 1020, 1920, 1080);
     QTest::newRow("monitor away from the origin")
-        << TRect{1280, 0, 3200, 1080} << TRect{1280, 0, 3200, 1040} << teBottom
-        << TRect{1280, 1040, 3200, 1080};
+        << Ltrb(1280, 0, 3200, 1080) << Ltrb(1280, 0, 3200, 1040) << teBottom
+        << Ltrb(1280, 1040, 3200, 1080);
 }
 
 void TOrvelPlacementTest::FindTaskbar()
 {
-    QFETCH(TRect, Monitor);
-    QFETCH(TRect, WorkArea);
+    QFETCH(QRect, Monitor);
+    QFETCH(QRect, WorkArea);
     QFETCH(TTaskbarEdge, Edge);
-    QFETCH(TRect, Taskbar);
-    TRect Found{1, 2, 3, 4};
+    QFETCH(QRect, Taskbar);
+    QRect Found = Ltrb(1, 2, 3, 4);
     QCOMPARE(::FindTaskbar(Monitor, WorkArea, Found), Edge);
     QCOMPARE(Found, Taskbar);
 }

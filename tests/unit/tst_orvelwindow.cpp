@@ -119,7 +119,7 @@ void TOrvelWindowTest::MinimisedWindowHasNoBounds()
     QWidget Wnd;
     ShowAt(Wnd, QRect(1400, 100, 400, 300));
     Wnd.setWindowState(Qt::WindowMinimized);
-    TRect Rect{7, 7, 7, 7};
+    QRect Rect(7, 7, 7, 7);
     QVERIFY(!ReadWindowRect(&Wnd, Rect));
     int L = 7, T = 7, W = 7, H = 7;
     QVERIFY(!GetWindowBounds(&Wnd, L, T, W, H));
@@ -198,7 +198,7 @@ void TOrvelWindowTest::PlaceWindowOnThePrimaryMonitor()
     // Where the shell reports a taskbar of its own, it is not on these screens: Wine reports a
     // 1-pixel strip under a 1024 x 768 desktop of its own, which the offscreen primary does not
     // leave out.
-    TRect Taskbar;
+    QRect Taskbar;
     const std::optional<TTaskbarEdge> ShellEdge = QueryShellTaskbar(Taskbar);
     if (ShellEdge && *ShellEdge != teUndefined && Expected.bottom() == 1079)
         QSKIP("the shell's taskbar is not on the offscreen screens");
