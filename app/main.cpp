@@ -1,22 +1,14 @@
-#include "app/CarriedFonts.h"
-#include "app/MainForm.h"
-#include "platform/AfterFirstPaint.h"
-#include "platform/AudioWarningFilter.h"
-#include "platform/EndRequestWatcher.h"
-#include "platform/SystemFontLoader.h"
-#include "platform/WindowPlatform.h"
-#include "support/Orvel.h"
-
-#if defined(Q_OS_WIN)
-#include "platform/windows/WindowsSoundService.h"
-#elif defined(PALMORA_QT_SOUND)
-#include "platform/DeferredSoundService.h"
-#else
-#error "no sound service for this system: add one behind TSoundService"
-#endif
+#include "core/Orvel.h"
+#include "system/EndRequestWatcher.h"
+#include "system/SystemFontLoader.h"
+#include "system/WindowPlatform.h"
+#include "ui/AfterFirstPaint.h"
+#include "ui/AudioWarningFilter.h"
+#include "ui/CarriedFonts.h"
+#include "ui/MainForm.h"
+#include "ui/SystemSound.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QIcon>
 
 int main(int argc, char *argv[])
@@ -40,26 +32,14 @@ int main(int argc, char *argv[])
     Font.setFamilies({CarriedFontFamily});
     QApplication::setFont(Font);
 
-#if defined(Q_OS_WIN)
-    // The system plays the clips from the program file itself: nothing to load.
-    TWindowsSoundService Sound;
-#else
-    // The plugin is in a private folder under lib/ once installed, beside the program in the
-    // build tree.
-    const QString ProgramFolder = QCoreApplication::applicationDirPath();
-    TDeferredSoundService Sound(
-        QStringLiteral(PALMORA_SOUND_PLUGIN),
-        {QDir(ProgramFolder).filePath(QStringLiteral(PALMORA_PLUGIN_RELATIVE_DIR)), ProgramFolder});
-#endif
-    TMainForm MainForm(Sound);
+    TSystemSound Sound;
+    TMainForm MainForm(Sound.Service());
     // The session over, terminated, hung up or interrupted: it saves as if closed, and ends.
     TEndRequestWatcher EndRequests;
     QObject::connect(&EndRequests, &TEndRequestWatcher::EndRequested, &MainForm,
                      &TMainForm::EndSession);
     MainForm.show();
-#if !defined(Q_OS_WIN)
-    Sound.LoadAfterFirstPaint(MainForm.windowHandle());
-#endif
+    Sound.StartAfterFirstPaint(MainForm.windowHandle());
     // The icon only once the window is painted: reading it wakes the image format plugins. The
     // small sizes a title bar or task switcher shows; larger ones come from the icon theme.
     RunAfterFirstPaint(MainForm.windowHandle(), 0, &MainForm, [] {

@@ -3,7 +3,7 @@
 // point chosen by the last byte, as the head of a larger file is, they are the first lines of
 // the whole.
 
-#include "storage/HistoryFile.h"
+#include "core/HistoryFile.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -5,9 +5,9 @@
 // The input is the file followed by the values to write; a few names to look up before and
 // after come from the input too.
 
+#include "core/FileError.h"
+#include "core/MemIniFile.h"
 #include "helpers/TestFiles.h"
-#include "platform/FileError.h"
-#include "platform/MemIniFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SoundService.h"
+#include "core/SoundService.h"
 
 #include <QStringList>
 

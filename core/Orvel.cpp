@@ -1,0 +1,75 @@
+#include "core/Orvel.h"
+
+#include "core/PlatformShell.h"
+#include "core/TextFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString DataFolder;
+QString CommonDataFolder;
+
+namespace {
+
+bool IsDirectory(const QString &Path)
+{
+    return QFileInfo(Path).isDir();
+}
+
+} // namespace
+
+void GetSpecialFolder(TSpecialFolder Kind, QString &Path)
+{
+    Path = QueryShellFolderPath(Kind);
+    // The shell hands back a NUL-terminated buffer; keep what precedes the first NUL.
+    const qsizetype Nul = Path.indexOf(QChar(u'\0'));
+    if (Nul >= 0)
+        Path.truncate(Nul);
+    while (Path.size() > 1 && (Path.endsWith(u'/') || Path.endsWith(u'\\')))
+        Path.chop(1);
+}
+
+bool PrepareDataFolder(const QString &Name, bool AllUsers)
+{
+    QString &Target = AllUsers ? CommonDataFolder : DataFolder;
+
+    QString Base;
+    GetSpecialFolder(AllUsers ? sfCommonAppData : sfAppData, Base);
+    if (Base.isEmpty()) {
+        // No folder from the system: never fall back to the filesystem root.
+        Target.clear();
+        return false;
+    }
+    PrepareShellFolder(Base);
+
+    const QString Root = Base + QStringLiteral("/Orvel Project");
+    if (!IsDirectory(Root))
+        QDir().mkdir(Root);
+
+    const QString Folder = Root + u'/' + Name;
+    if (!IsDirectory(Folder))
+        QDir().mkdir(Folder);
+
+    Target = Folder + u'/';
+    return IsDirectory(Target);
+}
+
+bool DriveIsReady(QChar Ch)
+{
+    const char16_t C = Ch.unicode();
+    const char16_t Upper = (C >= u'a' && C <= u'z') ? char16_t(C - u'a' + u'A') : C;
+    if (Upper >= u'A' && Upper <= u'Z')
+        return QueryDriveTotalSize(QChar(Upper)) != -1;
+    // A rooted or network path: nothing to ask.
+    return Upper == u'\\' || Upper == u'/';
+}
+
+bool PathDriveIsReady(const QString &Path)
+{
+    return !Path.isEmpty() && DriveIsReady(Path.front());
+}
+
+bool SafeFileExists(const QString &Path)
+{
+    return PathDriveIsReady(Path) && FileExists(Path);
+}

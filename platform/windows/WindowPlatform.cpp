@@ -1,6 +1,0 @@
-#include "platform/WindowPlatform.h"
-
-void PreferPlacingWindowPlatform(int, char *[])
-{
-    // One window system, which places windows.
-}

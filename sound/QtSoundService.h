@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/SoundService.h"
+
+#include <QHash>
+#include <QObject>
+
+class QSoundEffect;
+
+// Clips are carried as Qt resources under ":/WAVE/", named in upper case.
+class TQtSoundService : public QObject, public TSoundService
+{
+    Q_OBJECT
+
+public:
+    explicit TQtSoundService(QObject *Parent = nullptr);
+
+    void PlayResource(const QString &Name) override;
+
+    static QString ResourcePath(const QString &Name);
+
+private:
+    QSoundEffect *FindEffect(const QString &Path);
+
+    QHash<QString, QSoundEffect *> MEffects;
+    QSoundEffect *MCurrent = nullptr;
+};

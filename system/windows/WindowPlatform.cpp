@@ -1,0 +1,6 @@
+#include "system/WindowPlatform.h"
+
+void PreferPlacingWindowPlatform(int, char *[])
+{
+    // One window system, which places windows.
+}

@@ -1,0 +1,318 @@
+#!/usr/bin/python3
+"""The window comes back where it was left, under a real window manager that adds a frame.
+
+Runs Palmora under Xvfb and openbox: moves and sizes the window through the window system,
+closes it as the user would, opens it again and compares the frame pixel for pixel; then the
+same through maximising, minimising (also from the maximised state), a stored position on a
+monitor that is gone and each stored value unreadable in turn; and at a scale factor of 2.
+
+  window_roundtrip.py PALMORA
+Exits 77 (skipped) where Xvfb or openbox is missing.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "helpers"))
+from Xlib import X, display  # noqa: E402
+
+import xwindow  # noqa: E402
+from testskip import skip  # noqa: E402
+
+SCREEN = (1920, 1080)
+TITLE = "^Palmora "
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(what, probe, seconds=30.0):
+    """Polls probe until it returns something true; fails naming what did not happen. The
+    deadlines are generous: a sanitized build on a busy machine is slow, and a poll ends as soon
+    as its condition holds."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out waiting for {what}")
+        time.sleep(0.03)
+
+
+class Session:
+    def __init__(self, palmora, folder):
+        self.palmora = palmora
+        self.env = dict(os.environ)
+        runtime = os.path.join(folder, "runtime")
+        os.mkdir(runtime, 0o700)
+        self.env.update(XDG_DATA_HOME=os.path.join(folder, "data"), XDG_RUNTIME_DIR=runtime,
+                        QT_QPA_PLATFORM="xcb")
+        self.ini = os.path.join(folder, "data", "Orvel Project", "Palmora", "Palmora.ini")
+        self.log = open(os.path.join(folder, "palmora.log"), "w+")
+        self.processes = []
+
+    def start_display(self):
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(xvfb)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise Failure("Xvfb did not start")
+        self.env["DISPLAY"] = ":" + number
+        os.environ["DISPLAY"] = self.env["DISPLAY"]
+        self.disp = display.Display()
+        self.processes.append(subprocess.Popen(["openbox"], env=self.env,
+                                               stdout=subprocess.DEVNULL,
+                                               stderr=subprocess.DEVNULL))
+        check = self.disp.intern_atom("_NET_SUPPORTING_WM_CHECK")
+        wait_for("openbox to manage the screen",
+                 lambda: self.disp.screen().root.get_full_property(check, X.AnyPropertyType))
+
+    def stop(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+
+    def open(self):
+        self.app = subprocess.Popen([self.palmora], env=self.env, stdout=self.log,
+                                    stderr=subprocess.STDOUT)
+        self.processes.append(self.app)
+        self.wid = xwindow.find_window(self.disp, TITLE, 60)
+        if self.wid is None:
+            raise Failure("the window did not appear")
+
+    def close(self):
+        xwindow.request_close(self.disp, self.wid)
+        try:
+            status = self.app.wait(60)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end when its window was closed")
+        if status != 0:
+            raise Failure(f"the program ended with status {status}")
+        # The next program's window gets the same id from the X server: the window manager must
+        # have let this one go first, or it may take the new window for the old.
+        wait_for("the window manager to let the window go",
+                 lambda: self.wid not in xwindow.client_list(self.disp))
+
+    def frame(self):
+        return xwindow.frame_geometry(self.disp, self.wid)
+
+    def settled_frame(self):
+        """The frame once it has stopped changing."""
+        last = [None]
+
+        def steady():
+            now = self.frame()
+            same = now == last[0]
+            last[0] = now
+            return now if same else None
+
+        time.sleep(0.1)
+        return wait_for("the frame to settle", steady)
+
+    def expect_frame(self, expected, what):
+        try:
+            wait_for(what, lambda: self.frame() == expected)
+        except Failure:
+            raise Failure(f"{what}: frame {self.frame()}, expected {expected}")
+
+    def state(self):
+        return xwindow.net_wm_state(self.disp, self.wid)
+
+    def iconic(self):
+        return xwindow.iconic(self.disp, self.wid)
+
+    def maximized(self):
+        return "_NET_WM_STATE_MAXIMIZED_VERT" in self.state()
+
+    def settings(self):
+        with open(self.ini, "rb") as file:
+            return file.read().decode("ascii")
+
+
+def settings_text(frame, maximized):
+    x, y, w, h = frame
+    return f"[Window]\r\nTop={y}\r\nLeft={x}\r\nHeight={h}\r\nWidth={w}\r\nMAX={maximized}\r\n"
+
+
+
+def close_minimised(session, left, how):
+    """Minimises the window and closes it: only MAX=0 is stored, and it reopens where it was,
+    not maximised."""
+    xwindow.request_minimize(session.disp, session.wid)
+    # Qt takes a window for minimised once it has both: the window manager sets them one after
+    # the other, and a close between the two finds the window still maximised.
+    wait_for("the window to minimise",
+             lambda: "_NET_WM_STATE_HIDDEN" in session.state() and session.iconic())
+    session.close()
+    if session.settings() != settings_text(left, 0):
+        raise Failure(f"{how}, stored {session.settings()!r}")
+    session.open()
+    session.expect_frame(left, f"after closing {how}")
+    if session.maximized():
+        raise Failure(f"opened maximised after closing {how}")
+
+def check(session):
+    # First start: the window manager places the window; the user moves and sizes it.
+    session.open()
+    first = session.settled_frame()
+    subprocess.run(["xdotool", "windowmove", str(session.wid), "211", "157"], check=True,
+                   env=session.env)
+    subprocess.run(["xdotool", "windowsize", str(session.wid), "1000", "520"], check=True,
+                   env=session.env)
+    wait_for("the window to move", lambda: session.frame() != first)
+    left = session.settled_frame()
+    if left[2:] == first[2:] or left[:2] == first[:2]:
+        raise Failure(f"the window was not moved and sized: {first} -> {left}")
+    session.close()
+    if session.settings() != settings_text(left, 0):
+        raise Failure(f"stored {session.settings()!r} for the frame {left}")
+
+    # It comes back on the same pixel, with the same outer size; maximised at close it stores
+    # only MAX=1 and comes back maximised over the same normal bounds.
+    session.open()
+    session.expect_frame(left, "second start")
+    xwindow.request_maximize(session.disp, session.wid, True)
+    wait_for("the window to maximise", session.maximized)
+    session.close()
+    if session.settings() != settings_text(left, 1):
+        raise Failure(f"maximised, stored {session.settings()!r}")
+
+    session.open()
+    wait_for("the window to open maximised", session.maximized)
+    xwindow.request_maximize(session.disp, session.wid, False)
+    session.expect_frame(left, "restored from maximised")
+    # Minimised at close, also from the maximised state: only MAX=0.
+    close_minimised(session, left, "minimised")
+    xwindow.request_maximize(session.disp, session.wid, True)
+    wait_for("the window to maximise", session.maximized)
+    close_minimised(session, left, "minimised from maximised")
+    session.close()
+
+    # Stored on a monitor right of this one that is gone: centred, the same outer size.
+    with open(session.ini, "w", newline="") as file:
+        file.write(settings_text((2500, 100, 800, 600), 0))
+    session.open()
+    centred = ((SCREEN[0] - 800) // 2, (SCREEN[1] - 600) // 2, 800, 600)
+    session.expect_frame(centred, "stored off every monitor")
+    session.close()
+    if session.settings() != settings_text(centred, 0):
+        raise Failure(f"after centring, stored {session.settings()!r}")
+
+    check_unreadable_keys(session, first)
+
+
+def check_unreadable_keys(session, unplaced):
+    """Each key unreadable in turn, the other three valid: that key keeps what a window with no
+    stored settings gets from the window manager, the others apply."""
+    stored = {"Top": 200, "Left": 300, "Height": 500, "Width": 900}
+
+    def write(values):
+        with open(session.ini, "w", newline="") as file:
+            file.write("[Window]\r\n" + "".join(f"{key}={value}\r\n"
+                                                 for key, value in values.items()))
+
+    # Where the manager puts a window of the stored size that nobody placed.
+    write({"Height": 500, "Width": 900})
+    session.open()
+    # The outer size is put right once the frame is known and the window has come to rest.
+    try:
+        placed = wait_for("the stored size", lambda: session.frame()[2:] == (900, 500)
+                          and session.settled_frame())
+    except Failure:
+        raise Failure(f"stored only the size 900 x 500, the frame is {session.frame()}")
+    session.close()
+    for key in stored:
+        write(dict(stored, **{key: "abc"}))
+        expected = {
+            "Top": (300, placed[1], 900, 500),
+            "Left": (placed[0], 200, 900, 500),
+            "Height": (300, 200, 900, unplaced[3]),
+            "Width": (300, 200, unplaced[2], 500),
+        }[key]
+        session.open()
+        session.expect_frame(expected, f"with {key}=abc")
+        # Nothing moves it afterwards.
+        if session.settled_frame() != expected:
+            raise Failure(f"with {key}=abc the frame moved on to {session.frame()}")
+        session.close()
+
+
+def check_scaled(session):
+    """At 200 % the file still holds X's own pixels: a stored frame opens there and is stored back
+    unchanged. Qt places windows and their frames in whole pixels of its own, two screen pixels
+    here, so an edge next to a border of odd width lands one screen pixel off, never more, and
+    never drifts."""
+    stored = (300, 200, 1000, 600)
+    os.makedirs(os.path.dirname(session.ini), exist_ok=True)
+    with open(session.ini, "w", newline="") as file:
+        file.write(settings_text(stored, 0))
+    def edges(x, y, w, h):
+        return (x, y, x + w, y + h)
+
+    def near(frame):
+        return all(abs(a - b) <= 1 for a, b in zip(edges(*frame), edges(*stored)))
+
+    session.open()
+    try:
+        wait_for("the stored frame", lambda: near(session.frame()))
+    except Failure:
+        raise Failure(f"at 200 %, stored {stored}, the frame is {session.frame()}")
+    if not near(session.settled_frame()):
+        raise Failure(f"at 200 %, stored {stored}, the frame moved on to {session.frame()}")
+    session.close()
+    if session.settings() != settings_text(stored, 0):
+        raise Failure(f"at 200 %, stored {stored}, closing wrote {session.settings()!r}")
+
+
+def main(argv):
+    if len(argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    for tool in ("Xvfb", "openbox", "xdotool"):
+        if not shutil.which(tool):
+            skip(f"{tool} is not installed")
+    with tempfile.TemporaryDirectory() as folder:
+        session = Session(os.path.abspath(argv[1]), folder)
+        os.mkdir(os.path.join(folder, "scaled"))
+        scaled = Session(os.path.abspath(argv[1]), os.path.join(folder, "scaled"))
+        scaled.env["QT_SCALE_FACTOR"] = "2"
+        try:
+            session.start_display()
+            check(session)
+            session.stop()
+            scaled.start_display()
+            check_scaled(scaled)
+        except Failure as failure:
+            session.log.seek(0)
+            scaled.log.seek(0)
+            print(f"FAIL: {failure}\n--- program output ---\n{session.log.read()}"
+                  f"{scaled.log.read()}")
+            return 1
+        finally:
+            session.stop()
+            scaled.stop()
+            session.log.close()
+            scaled.log.close()
+    print("ok: the window comes back on the same pixel, maximised, minimised, when off screen"
+          " and with each value unreadable; in screen pixels at 200 %")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,601 @@
+#include "TestSystem.h"
+#include "core/HistoryFile.h"
+#include "core/Orvel.h"
+#include "helpers/RecordingSoundService.h"
+#include "system/EndRequestWatcher.h"
+#include "ui/ErrorBox.h"
+#include "ui/MainForm.h"
+#include "ui/WindowSettings.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSessionManager>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QString Reset = QStringLiteral("まずは右：1回目");
+const QDateTime Morning(QDate(2024, 3, 5), QTime(22, 7, 30));
+
+QString Prompt(int N)
+{
+    return QStringLiteral("MessageSound%1").arg(N);
+}
+
+} // namespace
+
+class TMainFormTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void ActivationShowsTheDateAndIdles();
+    void ActivationHappensOnce();
+    void StartShowsFiveSecondsAndPlaysTheCue();
+    void TicksKeepToTheClicksOwnSeconds();
+    void StepChanges_data();
+    void StepChanges();
+    void WholeRunPlaysEveryPromptInOrder();
+    void ClickWhileRunningResets_data();
+    void ClickWhileRunningResets();
+    void EachCompletedRunAddsOneEntryAtTheTop();
+    void FirstRunStartsEmptyAndSavesOneLine();
+    void HistoryKeepsThisRunsEntriesFirst();
+    void UnreadableHistoryIsReportedAndTheWindowOpens();
+    void UnwritableHistoryIsReportedAndTheWindowStays();
+    void AHistoryErrorSkipsTheSettings_data();
+    void AHistoryErrorSkipsTheSettings();
+    void LogOffQuestionSavesAndGoesOn_data();
+    void LogOffQuestionSavesAndGoesOn();
+    void SessionEndSavesOnceAndEnds();
+    void ClosingTheWindowStillEndsTheProgram();
+
+private:
+    void CreateForm();
+    void StartRun();
+    void Tick(int Times);
+    void CompleteRunAt(const QDateTime &Moment);
+    QString HistoryPath() const { return DataFolder + HistoryFileName; }
+    Qt::Alignment CountAlignment() const
+    {
+        return MForm->LabelCount->alignment() & Qt::AlignHorizontal_Mask;
+    }
+
+    QTemporaryDir MHome;
+    TRecordingSoundService MSound;
+    std::unique_ptr<TMainForm> MForm;
+    QDateTime MNow;
+    QStringList MErrors;
+};
+
+void TMainFormTest::initTestCase()
+{
+    QVERIFY(MHome.isValid());
+    qputenv("XDG_DATA_HOME", MHome.path().toLocal8Bit());
+    QVERIFY(PrepareDataFolder(ApplicationTitle, false));
+}
+
+void TMainFormTest::init()
+{
+    SetErrorBoxHook([this](const QString &Message) { MErrors.append(Message); });
+    CreateForm();
+}
+
+void TMainFormTest::cleanup()
+{
+    MForm.reset();
+    SetErrorBoxHook({});
+    MErrors.clear();
+    QDir Data(DataFolder);
+    for (const QString &Name :
+         Data.entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot))
+        QVERIFY(QFileInfo(Data.filePath(Name)).isDir()
+                    ? QDir(Data.filePath(Name)).removeRecursively()
+                    : Data.remove(Name));
+}
+
+void TMainFormTest::CreateForm()
+{
+    MForm.reset();
+    MNow = Morning;
+    MForm = std::make_unique<TMainForm>(MSound);
+    MForm->SetClock([this] { return MNow; });
+    MForm->show();
+    MSound.TakePlayed();
+}
+
+void TMainFormTest::CompleteRunAt(const QDateTime &Moment)
+{
+    MNow = Moment;
+    StartRun();
+    Tick(667);
+}
+
+void TMainFormTest::StartRun()
+{
+    QTest::mouseClick(MForm->Button, Qt::LeftButton);
+}
+
+void TMainFormTest::Tick(int Times)
+{
+    for (int I = 0; I < Times; ++I)
+        MForm->TimerTimer();
+}
+
+void TMainFormTest::ActivationShowsTheDateAndIdles()
+{
+    const QString Date = TRegionalFormat::FromSystemLocale().FormatDate(Morning.date());
+    QCOMPARE(MForm->windowTitle(), "Palmora " + Date);
+    QCOMPARE(MForm->Button->text(), "開始");
+    QCOMPARE(MForm->LabelCount->text(), Reset);
+    QCOMPARE(CountAlignment(), Qt::AlignRight);
+    QCOMPARE(MForm->LabelTime->text(), "00:00");
+    QVERIFY(!MForm->Timer->isActive());
+    QCOMPARE(MForm->Timer->interval(), 1000);
+    QCOMPARE(MForm->Timer->timerType(), Qt::PreciseTimer);
+    QCOMPARE(MForm->WorkoutMode(), -1);
+    QVERIFY(MSound.TakePlayed().isEmpty());
+}
+
+void TMainFormTest::ActivationHappensOnce()
+{
+    const QString Title = MForm->windowTitle();
+    StartRun();
+    Tick(7);
+    MNow = Morning.addDays(1);
+    // Leaving for another program and coming back, or being hidden and shown again.
+    QEvent Deactivate(QEvent::WindowDeactivate);
+    QEvent Activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(MForm.get(), &Deactivate);
+    QCoreApplication::sendEvent(MForm.get(), &Activate);
+    MForm->hide();
+    MForm->show();
+    QCOMPARE(MForm->windowTitle(), Title);
+    QCOMPARE(MForm->WorkoutMode(), 1);
+    QVERIFY(MForm->Timer->isActive());
+    QCOMPARE(MForm->Button->text(), "計測中…");
+}
+
+void TMainFormTest::StartShowsFiveSecondsAndPlaysTheCue()
+{
+    StartRun();
+    QCOMPARE(MForm->Button->text(), QString::fromUtf16(u"計測中\u2026"));
+    QCOMPARE(MForm->WorkoutMode(), 0);
+    QCOMPARE(MForm->LabelTime->text(), "00:05");
+    QCOMPARE(MForm->LabelCount->text(), Reset);
+    QVERIFY(MForm->Timer->isActive());
+    QCOMPARE(MSound.TakePlayed(), QStringList{Prompt(0)});
+
+    Tick(4);
+    QCOMPARE(MForm->LabelTime->text(), "00:01");
+    QCOMPARE(MForm->WorkoutMode(), 0);
+    QVERIFY(MSound.TakePlayed().isEmpty());
+}
+
+void TMainFormTest::StepChanges_data()
+{
+    QTest::addColumn<int>("Ticks"); // from the click to the step's first second
+    QTest::addColumn<int>("Mode");
+    QTest::addColumn<QString>("Text");
+    QTest::addColumn<int>("Alignment");
+    QTest::addColumn<QStringList>("Prompts");
+    QTest::addColumn<QString>("FirstSecond");
+    QTest::addColumn<QString>("SecondSecond");
+
+    const int R = Qt::AlignRight, L = Qt::AlignLeft, C = Qt::AlignHCenter;
+    const QStringList Cue{Prompt(0)};
+    auto With = [](int N) {
+        return QStringList{Prompt(0), Prompt(N)};
+    };
+
+    QTest::newRow("1 right set 1") << 5 << 1 << "右：1回目" << R << With(1) << "00:00"
+                                   << "01:59";
+    QTest::newRow("2 next right rest") << 125 << 2 << "次は右：1回目\r\n休憩" << R << Cue << "00:00"
+                                       << "00:04";
+    QTest::newRow("3 right rest") << 130 << 3 << "右：1回目休憩" << R << With(2) << "00:00"
+                                  << "00:49";
+    QTest::newRow("4 next left") << 180 << 4 << "次は左：1回目" << L << Cue << "00:00"
+                                 << "00:04";
+    QTest::newRow("5 left set 1") << 185 << 5 << "左：1回目" << L << With(3) << "00:00"
+                                  << "01:59";
+    QTest::newRow("6 next left rest") << 305 << 6 << "次は左：1回目\r\n休憩" << L << Cue << "00:00"
+                                      << "00:04";
+    QTest::newRow("7 left rest") << 310 << 7 << "左：1回目休憩" << L << With(4) << "00:00"
+                                 << "00:49";
+    QTest::newRow("8 next right 2") << 360 << 8 << "次は右：2回目" << R << Cue << "00:00"
+                                    << "00:04";
+    QTest::newRow("9 right set 2") << 365 << 9 << "右：2回目" << R << With(5) << "00:00"
+                                   << "01:59";
+    QTest::newRow("10 next right rest 2")
+        << 485 << 10 << "次は右：2回目\r\n休憩" << R << Cue << "00:00"
+        << "00:04";
+    QTest::newRow("11 right rest 2") << 490 << 11 << "右：2回目休憩" << R << With(6) << "00:00"
+                                     << "00:49";
+    QTest::newRow("12 next left 2") << 540 << 12 << "次は左：2回目" << L << Cue << "00:00"
+                                    << "00:04";
+    QTest::newRow("13 left set 2") << 545 << 13 << "左：2回目" << L << With(7) << "00:00"
+                                   << "01:59";
+    QTest::newRow("14 well done") << 665 << 14 << "お疲れ様でした" << C << Cue << ""
+                                  << "";
+    QTest::newRow("15 finished") << 666 << 15 << "終了" << C << With(8) << ""
+                                 << "00:00";
+}
+
+void TMainFormTest::StepChanges()
+{
+    QFETCH(int, Ticks);
+    QFETCH(int, Mode);
+    QFETCH(QString, Text);
+    QFETCH(int, Alignment);
+    QFETCH(QStringList, Prompts);
+    QFETCH(QString, FirstSecond);
+    QFETCH(QString, SecondSecond);
+
+    StartRun();
+    Tick(Ticks - 1);
+    QCOMPARE(MForm->WorkoutMode(), Mode - 1);
+    MSound.TakePlayed();
+
+    Tick(1);
+    QCOMPARE(MForm->WorkoutMode(), Mode);
+    QCOMPARE(MForm->LabelCount->text(), Text);
+    QCOMPARE(int(CountAlignment()), Alignment);
+    QCOMPARE(MForm->LabelTime->text(), FirstSecond);
+    QCOMPARE(MSound.TakePlayed(), Prompts);
+    QCOMPARE(MForm->ListBox->count(), Mode == 15 ? 1 : 0);
+
+    Tick(1);
+    QCOMPARE(MForm->LabelTime->text(), SecondSecond);
+}
+
+void TMainFormTest::WholeRunPlaysEveryPromptInOrder()
+{
+    StartRun();
+    Tick(666);
+    QVERIFY(MForm->Timer->isActive());
+    Tick(1);
+
+    // The cue at the click; a cue at every change, cut short by the step's own prompt where it
+    // has one; the cue after the final reset.
+    QStringList Expected;
+    for (const int N : {0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0, 5, 0, 0, 6, 0, 0, 7, 0, 0, 8, 0})
+        Expected << Prompt(N);
+    QCOMPARE(MSound.TakePlayed(), Expected);
+
+    QCOMPARE(MForm->WorkoutMode(), -1);
+    QVERIFY(!MForm->Timer->isActive());
+    QCOMPARE(MForm->Button->text(), "開始");
+    QCOMPARE(MForm->LabelCount->text(), Reset);
+    QCOMPARE(CountAlignment(), Qt::AlignRight);
+    QCOMPARE(MForm->LabelTime->text(), "00:00");
+    QCOMPARE(MForm->ListBox->count(), 1);
+}
+
+void TMainFormTest::ClickWhileRunningResets_data()
+{
+    QTest::addColumn<int>("Ticks");
+    QTest::newRow("at the start") << 0;
+    QTest::newRow("in the first set") << 77;
+    QTest::newRow("announcing the left side") << 182;
+    QTest::newRow("well done") << 665;
+    QTest::newRow("finished") << 666;
+}
+
+void TMainFormTest::ClickWhileRunningResets()
+{
+    QFETCH(int, Ticks);
+    StartRun();
+    Tick(Ticks);
+    const int Entries = MForm->ListBox->count();
+    MSound.TakePlayed();
+
+    StartRun();
+    QCOMPARE(MForm->Button->text(), "開始");
+    QCOMPARE(MForm->LabelCount->text(), Reset);
+    QCOMPARE(CountAlignment(), Qt::AlignRight);
+    QCOMPARE(MForm->LabelTime->text(), "00:00");
+    QVERIFY(!MForm->Timer->isActive());
+    QCOMPARE(MForm->WorkoutMode(), -1);
+    QVERIFY(MSound.TakePlayed().isEmpty());
+    QCOMPARE(MForm->ListBox->count(), Entries);
+
+    // The next click starts afresh from step 0, under the reset text.
+    StartRun();
+    QCOMPARE(MForm->WorkoutMode(), 0);
+    QCOMPARE(MForm->LabelTime->text(), "00:05");
+    QCOMPARE(MForm->LabelCount->text(), Reset);
+    Tick(5);
+    QCOMPARE(MForm->LabelCount->text(), "右：1回目");
+}
+
+void TMainFormTest::EachCompletedRunAddsOneEntryAtTheTop()
+{
+    const TRegionalFormat Regional = TRegionalFormat::FromSystemLocale();
+    StartRun();
+    Tick(667);
+    MNow = Morning.addSecs(3600);
+    StartRun();
+    Tick(300);
+    StartRun(); // abandoned: no entry
+    StartRun();
+    Tick(667);
+    QCOMPARE(MForm->ListBox->count(), 2);
+    QCOMPARE(MForm->ListBox->item(0)->text(), Regional.FormatDateTime(Morning.addSecs(3600)));
+    QCOMPARE(MForm->ListBox->item(1)->text(), Regional.FormatDateTime(Morning));
+}
+
+void TMainFormTest::FirstRunStartsEmptyAndSavesOneLine()
+{
+    QCOMPARE(MForm->ListBox->count(), 0);
+    CompleteRunAt(Morning);
+    QVERIFY(MForm->close());
+    const QString Entry = TRegionalFormat::FromSystemLocale().FormatDateTime(Morning);
+    QCOMPARE(LoadHistoryFile(HistoryPath()), QStringList{Entry});
+    QFile File(HistoryPath());
+    QVERIFY(File.open(QIODevice::ReadOnly));
+    QVERIFY(File.readAll().startsWith("\xFF\xFE"));
+    QVERIFY(MErrors.isEmpty());
+}
+
+void TMainFormTest::HistoryKeepsThisRunsEntriesFirst()
+{
+    QStringList Old;
+    for (int I = 0; I < 20; ++I)
+        Old << QStringLiteral("2023/01/%1 08:00").arg(20 - I, 2, 10, QChar(u'0'));
+    // A file of twenty lines, as an older version or a hand edit might leave it.
+    QFile File(HistoryPath());
+    QVERIFY(File.open(QIODevice::WriteOnly));
+    File.write(EncodeHistory(Old));
+    File.close();
+
+    CreateForm();
+    QCOMPARE(MForm->ListBox->count(), 20);
+    const TRegionalFormat Regional = TRegionalFormat::FromSystemLocale();
+    CompleteRunAt(Morning);
+    CompleteRunAt(Morning.addSecs(900));
+    QVERIFY(MForm->close());
+
+    QStringList Expected{Regional.FormatDateTime(Morning.addSecs(900)),
+                         Regional.FormatDateTime(Morning)};
+    Expected += Old.mid(0, 12);
+    QCOMPARE(LoadHistoryFile(HistoryPath()), Expected);
+    QCOMPARE(MForm->ListBox->count(), 14);
+}
+
+void TMainFormTest::UnreadableHistoryIsReportedAndTheWindowOpens()
+{
+    if (!HaveSpecialFiles)
+        QSKIP("no named pipes here");
+    QVERIFY(MakePipe(HistoryPath()));
+    CreateForm();
+    QCOMPARE(MErrors.size(), 1);
+    QVERIFY2(MErrors.front().contains(HistoryFileName), qPrintable(MErrors.front()));
+    QVERIFY(MForm->isVisible());
+    QCOMPARE(MForm->ListBox->count(), 0);
+    QCOMPARE(MForm->Button->text(), "開始");
+}
+
+void TMainFormTest::UnwritableHistoryIsReportedAndTheWindowStays()
+{
+    CompleteRunAt(Morning);
+    QVERIFY(QDir().mkdir(HistoryPath()));
+    QVERIFY(!MForm->close());
+    QVERIFY(MForm->isVisible());
+    QCOMPARE(MErrors.size(), 1);
+    QCOMPARE(MForm->ListBox->count(), 1);
+
+    // Once the way is clear, closing saves and succeeds.
+    QVERIFY(QDir().rmdir(HistoryPath()));
+    QVERIFY(MForm->close());
+    QCOMPARE(LoadHistoryFile(HistoryPath()).size(), 1);
+}
+
+void TMainFormTest::AHistoryErrorSkipsTheSettings_data()
+{
+    QTest::addColumn<QString>("History");
+    QTest::addColumn<bool>("Error");
+    QTest::newRow("a folder is no history") << "folder" << false;
+    QTest::newRow("a huge file: its head") << "huge" << false;
+    QTest::newRow("a pipe can't be read") << "pipe" << true;
+}
+
+void TMainFormTest::AHistoryErrorSkipsTheSettings()
+{
+    QFETCH(QString, History);
+    QFETCH(bool, Error);
+    const QString Settings = DataFolder + SettingsFileName;
+    const QByteArray Stored =
+        "[Window]\r\nTop=30\r\nLeft=40\r\nHeight=300\r\nWidth=500\r\nMAX=0\r\n";
+    QFile File(Settings);
+    QVERIFY(File.open(QIODevice::WriteOnly));
+    File.write(Stored);
+    File.close();
+
+    CreateForm();
+    QCOMPARE(MForm->frameGeometry().topLeft(), QPoint(40, 30));
+    MForm.reset();
+
+    QStringList Newest;
+    for (int I = 0; I < MaxHistoryLines; ++I)
+        Newest << QStringLiteral("2024/02/%1 07:30").arg(28 - I);
+    if (History == "folder") {
+        QVERIFY(QDir().mkdir(HistoryPath()));
+    } else if (History == "pipe") {
+        if (!HaveSpecialFiles)
+            QSKIP("no named pipes here");
+        QVERIFY(MakePipe(HistoryPath()));
+    } else {
+        QFile Huge(HistoryPath());
+        QVERIFY(Huge.open(QIODevice::WriteOnly));
+        Huge.write(EncodeHistory(Newest) +
+                   EncodeHistory({QString(1000, u'#')}).sliced(2).repeated(10000));
+    }
+    // An unreadable history ends the creation step before the settings are applied; what is
+    // no history, or more than one, does not.
+    CreateForm();
+    QCOMPARE(MErrors.size(), Error ? 1 : 0);
+    QCOMPARE(MForm->frameGeometry().topLeft() == QPoint(40, 30), !Error);
+    MErrors.clear();
+    if (History == "huge") {
+        QVERIFY(MForm->ListBox->count() > MaxHistoryLines);
+        QCOMPARE(MForm->ListBox->item(0)->text(), Newest.first());
+        QVERIFY(MForm->close());
+        QCOMPARE(LoadHistoryFile(HistoryPath()), Newest);
+    }
+    if (History == "folder") {
+        // Writing onto the folder fails, and that ends the close before the settings are
+        // written.
+        MForm->move(100, 50);
+        QVERIFY(!MForm->close());
+        QCOMPARE(MErrors.size(), 1);
+        MErrors.clear();
+        QVERIFY(File.open(QIODevice::ReadOnly));
+        QCOMPARE(File.readAll(), Stored);
+    }
+}
+
+void TMainFormTest::LogOffQuestionSavesAndGoesOn_data()
+{
+    QTest::addColumn<bool>("Writable");
+    QTest::newRow("saved") << true;
+    QTest::newRow("the history can't be written") << false;
+}
+
+void TMainFormTest::LogOffQuestionSavesAndGoesOn()
+{
+    QFETCH(bool, Writable);
+    const QString Settings = DataFolder + SettingsFileName;
+    const QString First = TRegionalFormat::FromSystemLocale().FormatDateTime(Morning);
+    CompleteRunAt(Morning);
+    StartRun();
+    Tick(3);
+    if (!Writable) {
+        QVERIFY(QDir().mkdir(HistoryPath()));
+        // Told on stderr, once: no box may hold up the session.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(HistoryFileName));
+        QTest::failOnWarning(QRegularExpression(HistoryFileName));
+    }
+
+    // What Qt emits as the session asks whether it may end; on Windows for WM_QUERYENDSESSION.
+    // Whatever the answer, the program must still be running afterwards.
+    auto *Manager = qApp->findChild<QSessionManager *>();
+    QVERIFY(Manager);
+    QTimer::singleShot(0, qApp, [Manager] { emit qApp->commitDataRequest(*Manager); });
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(7); });
+    QCOMPARE(QCoreApplication::exec(), 7);
+    QVERIFY(MErrors.isEmpty());
+    if (Writable) {
+        QCOMPARE(LoadHistoryFile(HistoryPath()), QStringList{First});
+        QVERIFY(QFile::exists(Settings));
+    } else {
+        // As at close, a failed history save ends the saving.
+        QVERIFY(!QFile::exists(Settings));
+        QVERIFY(QDir().rmdir(HistoryPath()));
+    }
+
+    // Someone cancelled the log-off: the workout goes on where it was and the window stays.
+    QVERIFY(MForm->isVisible());
+    QVERIFY(MForm->Timer->isActive());
+    QCOMPARE(MForm->WorkoutMode(), 0);
+    QCOMPARE(MForm->WorkoutCount(), 2);
+    MNow = Morning.addSecs(900);
+    Tick(664);
+    QCOMPARE(MForm->WorkoutMode(), -1);
+
+    // A later close saves again, with the run finished after the question.
+    const QString Second = TRegionalFormat::FromSystemLocale().FormatDateTime(MNow);
+    QVERIFY(MForm->close());
+    QCOMPARE(LoadHistoryFile(HistoryPath()), (QStringList{Second, First}));
+}
+
+void TMainFormTest::SessionEndSavesOnceAndEnds()
+{
+    const QString Settings = DataFolder + SettingsFileName;
+    TEndRequestWatcher EndRequests;
+    connect(&EndRequests, &TEndRequestWatcher::EndRequested, MForm.get(), &TMainForm::EndSession);
+    auto *Manager = qApp->findChild<QSessionManager *>();
+    QVERIFY(Manager);
+    emit qApp->commitDataRequest(*Manager);
+    QVERIFY(QFile::exists(HistoryPath()));
+    QCOMPARE(LoadHistoryFile(HistoryPath()), QStringList{});
+
+    // A run finished between the question and the end is kept.
+    CompleteRunAt(Morning);
+    // The end of the session as Qt delivers it, on Windows for WM_ENDSESSION: the application's
+    // Quit event, which would otherwise close the window as the user does.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    QTimer Stuck;
+    connect(&Stuck, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    Stuck.start(60000);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(MErrors.isEmpty());
+    const QString Entry = TRegionalFormat::FromSystemLocale().FormatDateTime(Morning);
+    QCOMPARE(LoadHistoryFile(HistoryPath()), QStringList{Entry});
+    QVERIFY(QFile::exists(Settings));
+
+    // Once: neither a second end nor the close that ends the program saves again.
+    CompleteRunAt(Morning.addSecs(900));
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(7); });
+    QCOMPARE(QCoreApplication::exec(), 7);
+    QVERIFY(MForm->close());
+    QCOMPARE(LoadHistoryFile(HistoryPath()), QStringList{Entry});
+}
+
+void TMainFormTest::TicksKeepToTheClicksOwnSeconds()
+{
+    using namespace std::chrono;
+    const steady_clock::time_point Origin(hours(1));
+    steady_clock::time_point Now = Origin;
+    MForm->SetSteadyClock([&Now] { return Now; });
+
+    // Held 20 ms by the window system's stamps, and drawn pressed and released for another
+    // 10 before the click reaches the form: the run counts from the release.
+    QTest::mousePress(MForm->Button, Qt::LeftButton);
+    Now = Origin + milliseconds(30);
+    QTest::mouseRelease(MForm->Button, Qt::LeftButton, {}, {}, 20);
+    QVERIFY(MForm->Timer->isActive());
+    QCOMPARE(MForm->Timer->interval(), 990);
+
+    // However late a tick arrives, the next is due at the next second of the run.
+    Now = Origin + milliseconds(20) + seconds(1) + microseconds(2400);
+    MForm->TimerTimer();
+    QCOMPARE(MForm->Timer->interval(), 998);
+    Now = Origin + milliseconds(20) + seconds(2) + microseconds(300);
+    MForm->TimerTimer();
+    QCOMPARE(MForm->Timer->interval(), 1000);
+    QCOMPARE(MForm->WorkoutCount(), 3);
+
+    // Stopped by a click, it is idle again at its own interval.
+    QTest::mouseClick(MForm->Button, Qt::LeftButton);
+    QVERIFY(!MForm->Timer->isActive());
+    QCOMPARE(MForm->Timer->interval(), 1000);
+}
+
+void TMainFormTest::ClosingTheWindowStillEndsTheProgram()
+{
+    // Qt ends the event loop with a Quit of its own once the last window has closed: only the
+    // session's end may be taken for a request to end.
+    TEndRequestWatcher EndRequests;
+    connect(&EndRequests, &TEndRequestWatcher::EndRequested, MForm.get(), &TMainForm::EndSession);
+    QTimer::singleShot(0, MForm.get(), [this] { MForm->close(); });
+    QTimer Stuck;
+    connect(&Stuck, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    Stuck.start(60000);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(QFile::exists(HistoryPath()));
+}
+
+QTEST_MAIN(TMainFormTest)
+#include "tst_mainform.moc"

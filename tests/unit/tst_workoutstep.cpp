@@ -1,0 +1,88 @@
+#include "core/WorkoutStep.h"
+
+#include <QTest>
+
+class TWorkoutStepTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void TimeText_data();
+    void TimeText();
+    void StepsOutsideTheRunHaveNoEntry();
+    void TicksAreAimedAtTheRunsSeconds_data();
+    void TicksAreAimedAtTheRunsSeconds();
+    void RunLastsSixHundredSixtySixSecondsToItsEntry();
+};
+
+void TWorkoutStepTest::TimeText_data()
+{
+    QTest::addColumn<int>("Count");
+    QTest::addColumn<QString>("Text");
+    QTest::newRow("zero") << 0 << "00:00";
+    QTest::newRow("five") << 5 << "00:05";
+    QTest::newRow("under a minute") << 59 << "00:59";
+    QTest::newRow("one minute") << 60 << "01:00";
+    QTest::newRow("119") << 119 << "01:59";
+    QTest::newRow("longest step") << 120 << "02:00";
+    QTest::newRow("three digits of minutes") << 6000 << "100:00";
+}
+
+void TWorkoutStepTest::TimeText()
+{
+    QFETCH(int, Count);
+    QFETCH(QString, Text);
+    QCOMPARE(FormatTimeText(Count), Text);
+}
+
+void TWorkoutStepTest::TicksAreAimedAtTheRunsSeconds_data()
+{
+    using namespace std::chrono;
+    QTest::addColumn<qint64>("ElapsedMicroseconds");
+    QTest::addColumn<int>("TicksDone");
+    QTest::addColumn<int>("Interval");
+    QTest::newRow("at the click") << qint64(0) << 0 << 1000;
+    QTest::newRow("5 ms after the click") << qint64(5000) << 0 << 995;
+    // However late a tick came, the next one is due at the next whole second of the run.
+    QTest::newRow("first tick 2.4 ms late") << qint64(1002400) << 1 << 998;
+    QTest::newRow("late tick, nearest ms") << qint64(1002600) << 1 << 997;
+    QTest::newRow("late in the run") << qint64(666001400) << 666 << 999;
+    QTest::newRow("a tick overdue") << qint64(3200000) << 1 << 0;
+    QTest::newRow("just due") << qint64(2000000) << 1 << 0;
+}
+
+void TWorkoutStepTest::TicksAreAimedAtTheRunsSeconds()
+{
+    QFETCH(qint64, ElapsedMicroseconds);
+    QFETCH(int, TicksDone);
+    QFETCH(int, Interval);
+    QCOMPARE(MillisecondsToTick(std::chrono::microseconds(ElapsedMicroseconds), TicksDone),
+             Interval);
+}
+
+void TWorkoutStepTest::StepsOutsideTheRunHaveNoEntry()
+{
+    QVERIFY(FindWorkoutStep(-1) == nullptr);
+    QVERIFY(FindWorkoutStep(16) == nullptr);
+    QVERIFY(FindWorkoutStep(FirstStep) != nullptr);
+    QVERIFY(FindWorkoutStep(LastStep) != nullptr);
+}
+
+void TWorkoutStepTest::RunLastsSixHundredSixtySixSecondsToItsEntry()
+{
+    int Elapsed = 0;
+    int EntriesAt = -1;
+    for (int Mode = FirstStep; Mode <= LastStep; ++Mode) {
+        const TWorkoutStep *Step = FindWorkoutStep(Mode);
+        if (Step->AddsHistory) {
+            QCOMPARE(EntriesAt, -1);
+            EntriesAt = Elapsed;
+        }
+        Elapsed += Step->Length;
+    }
+    QCOMPARE(EntriesAt, 666);
+    QCOMPARE(Elapsed, 667);
+}
+
+QTEST_APPLESS_MAIN(TWorkoutStepTest)
+#include "tst_workoutstep.moc"

@@ -1,0 +1,55 @@
+#include "ui/AfterFirstPaint.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+// A widget window paints while it handles its expose event; the action waits until after.
+class TFirstExposeFilter : public QObject
+{
+public:
+    TFirstExposeFilter(QWindow *Window, int Delay, QObject *Context, std::function<void()> Action)
+        : QObject(Window), MDelay(Delay), MContext(Context), MAction(std::move(Action))
+    {}
+
+    void Fire()
+    {
+        if (MContext)
+            QTimer::singleShot(MDelay, MContext.data(), MAction);
+        deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Expose) {
+            auto *Window = static_cast<QWindow *>(Watched);
+            if (Window->isExposed()) {
+                Window->removeEventFilter(this);
+                Fire();
+            }
+        }
+        return false;
+    }
+
+private:
+    int MDelay;
+    QPointer<QObject> MContext;
+    std::function<void()> MAction;
+};
+
+} // namespace
+
+void RunAfterFirstPaint(QWindow *Window, int Delay, QObject *Context, std::function<void()> Action)
+{
+    if (!Window || !Context)
+        return;
+    auto *Filter = new TFirstExposeFilter(Window, Delay, Context, std::move(Action));
+    if (Window->isExposed())
+        Filter->Fire();
+    else
+        Window->installEventFilter(Filter);
+}

@@ -1,0 +1,389 @@
+#include "ui/MainForm.h"
+
+#include "core/HistoryFile.h"
+#include "core/Orvel.h"
+#include "core/SoundService.h"
+#include "core/SpokenText.h"
+#include "core/WorkoutStep.h"
+#include "ui/CarriedFonts.h"
+#include "ui/CentredCaptionButton.h"
+#include "ui/ErrorBox.h"
+#include "ui/FittedTextLabel.h"
+#include "ui/FixedHeightDelegate.h"
+#include "ui/WindowSettings.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString StartCaption = QStringLiteral("開始");
+const QString RunningCaption = QStringLiteral("計測中…");
+const QString ResetText = QStringLiteral("まずは右：1回目");
+
+// What a screen reader says besides the visible texts.
+const QString CountName = QStringLiteral("手順");
+const QString TimeName = QStringLiteral("残り時間");
+const QString HistoryName = QStringLiteral("履歴");
+const QString HistoryDescription = QStringLiteral("完了した運動の日時、新しい順");
+const QString StartDescription = QStringLiteral("押すと運動を始めます");
+const QString StopDescription = QStringLiteral("押すと運動を止めます");
+
+constexpr int TickInterval = 1000;
+
+// Design sizes, in pixels at 96 dpi; Qt scales them to the screen.
+constexpr int ClientWidth = 1392;
+constexpr int ClientHeight = 469;
+constexpr int TimeBandHeight = 136;
+constexpr int ButtonHeight = 125;
+constexpr int ListWidth = 250;
+constexpr int ListItemHeight = 33;
+constexpr int FormFontSize = 11;
+constexpr int BigFontSize = 113;
+constexpr int ListFontSize = 27;
+
+const QColor Cream(255, 251, 240);
+const QColor SkyBlue(166, 202, 240);
+
+QFont MakeFont(int PixelSize, bool Bold)
+{
+    // Only the carried face: asking for one the system lacks costs a search at start-up.
+    QFont Font(CarriedFontFamily);
+    Font.setPixelSize(PixelSize);
+    Font.setBold(Bold);
+    return Font;
+}
+
+// Only real changes: every description change is an event a screen reader may announce.
+void SetAccessibleDescription(QWidget *Widget, const QString &Description)
+{
+    if (Widget->accessibleDescription() != Description)
+        Widget->setAccessibleDescription(Description);
+}
+
+void MakeOpaque(QWidget *Widget, const QColor &Background, QPalette::ColorRole TextRole)
+{
+    QPalette Palette = Widget->palette();
+    Palette.setColor(QPalette::Window, Background);
+    Palette.setColor(QPalette::WindowText, Palette.color(TextRole));
+    Widget->setPalette(Palette);
+    Widget->setAutoFillBackground(true);
+}
+
+Qt::Alignment ToQtAlignment(TStepAlignment Alignment)
+{
+    switch (Alignment) {
+    case saLeft:
+        return Qt::AlignLeft;
+    case saRight:
+        return Qt::AlignRight;
+    case saCenter:
+        break;
+    }
+    return Qt::AlignHCenter;
+}
+
+} // namespace
+
+TMainForm::TMainForm(TSoundService &Sound, QWidget *Parent)
+    : QWidget(Parent), MSound(Sound), MClock(&QDateTime::currentDateTime),
+      MSteadyClock(&std::chrono::steady_clock::now), MRegional(TRegionalFormat::FromSystemLocale())
+{
+    LoadCarriedFonts();
+    CreateComponents();
+    RunHandlerReportingErrors(this, [this] { FormCreate(); });
+}
+
+void TMainForm::CreateComponents()
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(ApplicationTitle);
+    setFont(MakeFont(FormFontSize, false));
+    // The face of a button behind everything, as in the classic desktop forms; set as the
+    // window colour, since a background role would pass to the labels.
+    QPalette FormPalette = palette();
+    FormPalette.setColor(QPalette::Window, FormPalette.color(QPalette::Button));
+    setPalette(FormPalette);
+    resize(ClientWidth, ClientHeight);
+
+    Panel = new QWidget(this);
+    Panel->setObjectName(QStringLiteral("Panel"));
+
+    LabelCount = new TFittedTextLabel(Panel);
+    LabelCount->setObjectName(QStringLiteral("LabelCount"));
+    LabelCount->setFont(MakeFont(BigFontSize, true));
+    LabelCount->setAlignment(Qt::AlignTop | Qt::AlignRight);
+    // The text may be wider than a small window; it must never hold the window open.
+    LabelCount->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    MakeOpaque(LabelCount, Cream, QPalette::ToolTipText);
+
+    LabelTime = new TFittedTextLabel(Panel);
+    LabelTime->setObjectName(QStringLiteral("LabelTime"));
+    LabelTime->setFont(MakeFont(BigFontSize, true));
+    // Centred both ways, on the digits themselves, as the button's caption.
+    LabelTime->setAlignment(Qt::AlignCenter);
+    LabelTime->setFixedHeight(TimeBandHeight);
+    LabelTime->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    MakeOpaque(LabelTime, SkyBlue, QPalette::WindowText);
+
+    Button = new TCentredCaptionButton(StartCaption, Panel);
+    Button->setObjectName(QStringLiteral("Button"));
+    Button->setFont(MakeFont(BigFontSize, true));
+    Button->setFixedHeight(ButtonHeight);
+    Button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    Button->setDefault(true);
+
+    auto *PanelLayout = new QVBoxLayout(Panel);
+    PanelLayout->setContentsMargins(0, 0, 0, 0);
+    PanelLayout->setSpacing(0);
+    PanelLayout->addWidget(LabelCount, 1);
+    PanelLayout->addWidget(LabelTime);
+    PanelLayout->addWidget(Button);
+
+    ListBox = new QListWidget(this);
+    ListBox->setObjectName(QStringLiteral("ListBox"));
+    ListBox->setFont(MakeFont(ListFontSize, false));
+    ListBox->setFrameShape(QFrame::NoFrame);
+    ListBox->setFixedWidth(ListWidth);
+    ListBox->setFocusPolicy(Qt::NoFocus);
+    ListBox->setItemDelegate(new TFixedHeightDelegate(ListItemHeight, ListBox));
+    ListBox->setUniformItemSizes(true);
+    ListBox->setEnabled(false);
+
+    auto *FormLayout = new QHBoxLayout(this);
+    FormLayout->setContentsMargins(0, 0, 0, 0);
+    FormLayout->setSpacing(0);
+    FormLayout->addWidget(Panel, 1);
+    FormLayout->addWidget(ListBox);
+
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+    // Coarse timers drift by a quarter second a tick; a run must end on time.
+    Timer->setTimerType(Qt::PreciseTimer);
+
+    connect(Button, &QPushButton::clicked, this, &TMainForm::ButtonClick);
+    connect(Timer, &QTimer::timeout, this, &TMainForm::TimerTimer);
+#if QT_CONFIG(sessionmanager)
+    // Log-off and shut-down: the question whether the session may end.
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            &TMainForm::ApplicationCommitDataRequest);
+#endif
+
+    LabelCount->setAccessibleName(CountName);
+    LabelTime->setAccessibleName(TimeName);
+    ListBox->setAccessibleName(HistoryName);
+    ListBox->setAccessibleDescription(HistoryDescription);
+
+    Button->setFocus();
+}
+
+void TMainForm::SetClock(std::function<QDateTime()> Clock)
+{
+    MClock = std::move(Clock);
+}
+
+void TMainForm::SetSteadyClock(std::function<std::chrono::steady_clock::time_point()> Clock)
+{
+    MSteadyClock = Clock;
+    static_cast<TCentredCaptionButton *>(Button)->SetClock(std::move(Clock));
+}
+
+void TMainForm::FormCreate()
+{
+    LoadHistory();
+    RestoreWindowSettings(this, DataFolder + SettingsFileName);
+}
+
+void TMainForm::FormActivate()
+{
+    setWindowTitle(ApplicationTitle + u' ' + MRegional.FormatDate(MClock().date()));
+    ResetWorkout();
+}
+
+void TMainForm::FormCloseQuery(bool &CanClose)
+{
+    Q_UNUSED(CanClose);
+    SaveHistory();
+    SaveWindowSettings(this, DataFolder + SettingsFileName);
+}
+
+void TMainForm::ApplicationCommitDataRequest(QSessionManager &Manager)
+{
+    // The session asks whether it may end: saved as closing saves, and yes, always. Another
+    // program may still cancel the log-off, so the workout and the window go on; the end
+    // itself comes later, if at all.
+    Q_UNUSED(Manager);
+    SaveForSession();
+}
+
+void TMainForm::EndSession()
+{
+    if (MEnding)
+        return;
+    MEnding = true;
+    // Saved again: a run finished after a cancelled log-off must not be lost.
+    SaveForSession();
+    // Not quit(): that would close the window, and closing would save once more.
+    QCoreApplication::exit(0);
+}
+
+void TMainForm::SaveForSession()
+{
+    // Nobody may be there to dismiss a box while the session ends: a failed save is told on
+    // stderr, which the session keeps in its log.
+    RunHandlerLoggingErrors([this] {
+        bool CanClose = true;
+        FormCloseQuery(CanClose);
+    });
+}
+
+void TMainForm::LoadHistory()
+{
+    const QStringList Lines = LoadHistoryFile(DataFolder + HistoryFileName);
+    ListBox->clear();
+    ListBox->addItems(Lines);
+}
+
+void TMainForm::SaveHistory()
+{
+    QStringList Lines;
+    for (int I = 0; I < ListBox->count(); ++I)
+        Lines.append(ListBox->item(I)->text());
+    SaveHistoryFile(DataFolder + HistoryFileName, Lines);
+    // The list keeps what the file now holds.
+    while (ListBox->count() > Lines.size())
+        delete ListBox->takeItem(ListBox->count() - 1);
+}
+
+void TMainForm::showEvent(QShowEvent *Event)
+{
+    QWidget::showEvent(Event);
+    // The window has no sibling to take focus from, so its activation happens once, when it
+    // first appears, with or without a window manager to give it focus.
+    if (!MActivated) {
+        MActivated = true;
+        RunHandlerReportingErrors(this, [this] { FormActivate(); });
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent *Event)
+{
+    // Saved already, as the session ended.
+    if (MEnding) {
+        Event->accept();
+        return;
+    }
+    bool CanClose = true;
+    const bool Saved =
+        RunHandlerReportingErrors(this, [this, &CanClose] { FormCloseQuery(CanClose); });
+    if (Saved && CanClose) {
+        // The program ends with its window: a request to end that comes now finds it saved.
+        MEnding = true;
+        Event->accept();
+    } else {
+        Event->ignore();
+    }
+}
+
+void TMainForm::SetCountAlignment(Qt::Alignment Horizontal)
+{
+    LabelCount->setAlignment(Qt::AlignTop | Horizontal);
+}
+
+void TMainForm::ResetWorkout()
+{
+    Button->setText(StartCaption);
+    LabelCount->setText(ResetText);
+    SetCountAlignment(Qt::AlignRight);
+    LabelTime->setText(FormatTimeText(0));
+    Timer->stop();
+    MMode = -1;
+    Timer->setInterval(TickInterval);
+    UpdateAccessibleTexts();
+}
+
+void TMainForm::ButtonClick()
+{
+    const auto Describe = qScopeGuard([this] { UpdateAccessibleTexts(); });
+    if (Button->text() == StartCaption) {
+        Button->setText(RunningCaption);
+        MMode = FirstStep;
+        MCount = FindWorkoutStep(FirstStep)->Length;
+        LabelTime->setText(FormatTimeText(MCount));
+        // The seconds count from the click itself, not from after the button has drawn it.
+        MRunStart =
+            static_cast<TCentredCaptionButton *>(Button)->ClickMoment().value_or(MSteadyClock());
+        MTicksDone = 0;
+        Timer->start();
+        AimNextTick();
+        PlayMessage(StartPrompt);
+    } else {
+        ResetWorkout();
+    }
+}
+
+void TMainForm::TimerTimer()
+{
+    const auto Describe = qScopeGuard([this] { UpdateAccessibleTexts(); });
+    ++MTicksDone;
+    const auto Aim = qScopeGuard([this] { AimNextTick(); });
+    --MCount;
+    bool StepChanged = false;
+    if (MCount <= 0) {
+        ++MMode;
+        if (MMode > LastStep)
+            ResetWorkout();
+        StepChanged = true;
+    }
+    LabelTime->setText(FormatTimeText(MCount));
+    if (!StepChanged)
+        return;
+
+    PlayMessage(StartPrompt);
+    const TWorkoutStep *Step = FindWorkoutStep(MMode);
+    if (!Step)
+        return;
+    if (Step->Prompt >= 0)
+        PlayMessage(Step->Prompt);
+    if (Step->Text)
+        LabelCount->setText(QString::fromUtf16(Step->Text));
+    if (Step->ClearTime)
+        LabelTime->clear();
+    SetCountAlignment(ToQtAlignment(Step->Alignment));
+    MCount = Step->Length;
+    if (Step->AddsHistory)
+        AddHistoryEntry();
+}
+
+void TMainForm::AimNextTick()
+{
+    // A repeating timer would carry each tick's lateness into every later one: each tick is
+    // aimed at the next whole second from the click instead.
+    if (Timer->isActive())
+        Timer->start(MillisecondsToTick(MSteadyClock() - MRunStart, MTicksDone));
+}
+
+void TMainForm::PlayMessage(int N)
+{
+    MSound.PlayResource(QStringLiteral("MessageSound") + QString::number(N));
+}
+
+void TMainForm::AddHistoryEntry()
+{
+    ListBox->insertItem(0, MRegional.FormatDateTime(MClock()));
+}
+
+void TMainForm::UpdateAccessibleTexts()
+{
+    SetAccessibleDescription(LabelCount, FormatSpokenStep(LabelCount->text()));
+    SetAccessibleDescription(LabelTime, FormatSpokenTime(LabelTime->text()));
+    SetAccessibleDescription(Button,
+                             Button->text() == StartCaption ? StartDescription : StopDescription);
+}

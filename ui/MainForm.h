@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/RegionalFormat.h"
+
+#include <QDateTime>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QSessionManager;
+class QTimer;
+class TSoundService;
+
+inline const QString ApplicationTitle = QStringLiteral("Palmora");
+
+// The one window: the step text, the time left, the start button and the list of
+// completed runs, with the workout's step machine behind them.
+class TMainForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TMainForm(TSoundService &Sound, QWidget *Parent = nullptr);
+
+    QWidget *Panel;
+    QLabel *LabelCount;
+    QLabel *LabelTime;
+    QPushButton *Button;
+    QListWidget *ListBox;
+    QTimer *Timer;
+
+    void FormCreate();
+    void FormActivate();
+    void FormCloseQuery(bool &CanClose);
+    void ApplicationCommitDataRequest(QSessionManager &Manager);
+    void ButtonClick();
+    void TimerTimer();
+
+    // The session ends or the system asks the program to end: the saves of closing, with no box
+    // that would hold up the session; then the program ends. Once.
+    void EndSession();
+
+    // The clock that dates the caption and the history; tests put in their own.
+    void SetClock(std::function<QDateTime()> Clock);
+    // The steady clock that a run's seconds are counted on; tests put in their own.
+    void SetSteadyClock(std::function<std::chrono::steady_clock::time_point()> Clock);
+    int WorkoutMode() const { return MMode; }
+    int WorkoutCount() const { return MCount; }
+
+protected:
+    void showEvent(QShowEvent *Event) override;
+    void closeEvent(QCloseEvent *Event) override;
+
+private:
+    void CreateComponents();
+    void ResetWorkout();
+    void PlayMessage(int N);
+    void AddHistoryEntry();
+    void SaveForSession();
+    void LoadHistory();
+    void SaveHistory();
+    void SetCountAlignment(Qt::Alignment Horizontal);
+    void AimNextTick();
+    void UpdateAccessibleTexts();
+
+    TSoundService &MSound;
+    std::function<QDateTime()> MClock;
+    std::function<std::chrono::steady_clock::time_point()> MSteadyClock;
+    std::chrono::steady_clock::time_point MRunStart;
+    int MTicksDone = 0;
+    TRegionalFormat MRegional;
+    int MMode = -1;
+    int MCount = 0;
+    bool MActivated = false;
+    bool MEnding = false;
+};
