@@ -97,6 +97,23 @@ QMargins FrameMargins(const QWidget *Wnd)
     return HasFrame(Wnd) ? Wnd->windowHandle()->frameMargins() : QMargins();
 }
 
+// Puts the frame's top-left corner at Position (device-independent pixels). QWidget::move()
+// takes the frame's position, but a window made and not yet shown has no frame in QWidget's
+// eyes, even where the window system has given it one (Windows): there move() would put the
+// client area where the frame belongs.
+void MoveFrameTo(QWidget *Wnd, QPoint Position)
+{
+    if (!Wnd->testAttribute(Qt::WA_WState_Created)) {
+        Wnd->move(Position);
+        return;
+    }
+    const QMargins Frame = FrameMargins(Wnd);
+    const QPoint Client = Position + QPoint(Frame.left(), Frame.top());
+    // What move() adds to its point to find the client area's.
+    const QPoint FrameSeen = Wnd->geometry().topLeft() - Wnd->pos();
+    Wnd->move(Client - FrameSeen);
+}
+
 // The client size that gives an outer Width x Height (screen pixels) at Position, never less
 // than the contents need.
 QSize ClientSizeFor(const QWidget *Wnd, QPoint Position, int Width, int Height,
@@ -193,7 +210,7 @@ private:
         const QPoint Position(Left.value_or(Outer.left()), Top.value_or(Outer.top()));
         Left.reset();
         Top.reset();
-        MWnd->move(FromScreenPixels(QRect(Position, Outer.size())).topLeft());
+        MoveFrameTo(MWnd, FromScreenPixels(QRect(Position, Outer.size())).topLeft());
         if (std::exchange(EnsureVisible, false))
             EnsureWindowVisible(MWnd);
     }
@@ -248,8 +265,7 @@ void ApplyBounds(QWidget *Wnd, std::optional<int> Left, std::optional<int> Top,
     if (Left || Top) {
         if ((Left && Top) || IsPlaced(Wnd)) {
             Outer.moveTopLeft(QPoint(Left.value_or(Outer.left()), Top.value_or(Outer.top())));
-            // A top-level widget's position is its frame's.
-            Wnd->move(FromScreenPixels(Outer).topLeft());
+            MoveFrameTo(Wnd, FromScreenPixels(Outer).topLeft());
         } else {
             if (!Keeper)
                 Keeper = new TBoundsKeeper(Wnd);

@@ -173,12 +173,22 @@ void TOrvelWindowTest::EnsureWindowVisible()
 
 void TOrvelWindowTest::EnsureWindowVisibleLeavesAMaximisedWindowBeforeShow()
 {
-    // Not shown yet, a window to be maximised still has its normal bounds.
+    // Setting the state makes the native window. Where the window system frames a window as
+    // it makes it (Windows), the bounds may already be the maximised ones; either way nothing
+    // moves, and the normal bounds are where the window returns when the user restores it.
     QWidget Wnd;
     SetWindowBounds(&Wnd, 4000, 2000, 400, 300);
     Wnd.setWindowState(Qt::WindowMaximized);
+    const QRect Client = Wnd.geometry();
+    const QRect Outer = Bounds(Wnd);
     ::EnsureWindowVisible(&Wnd);
-    QCOMPARE(Bounds(Wnd), QRect(4000, 2000, 400, 300));
+    QCOMPARE(Wnd.geometry(), Client);
+    QCOMPARE(Bounds(Wnd), Outer);
+    Wnd.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Wnd));
+    QVERIFY(Wnd.isMaximized());
+    Wnd.setWindowState(Qt::WindowNoState);
+    QTRY_COMPARE(Bounds(Wnd), QRect(4000, 2000, 400, 300));
 }
 
 void TOrvelWindowTest::PlaceWindowOnThePrimaryMonitor_data()
