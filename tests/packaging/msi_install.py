@@ -29,7 +29,7 @@ UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 # ERROR_PRODUCT_VERSION (1638, another version of this product is installed).
 INSTALL_FAILURE = 1603 % 256
 PRODUCT_VERSION = 1638 % 256
-MAKE_PREFIX = os.path.join(msi.SOURCE_DIR, "tests", "windows", "make_wineprefix.sh")
+MAKE_PREFIX = os.path.join(msi.SOURCE_DIR, "tests", "helpers", "make_wineprefix.sh")
 
 
 class WinePrefix:
