@@ -30,8 +30,6 @@ void TOrvelFoldersTest::init()
 {
     MHome = std::make_unique<QTemporaryDir>();
     QVERIFY(MHome->isValid());
-    qputenv("XDG_DATA_HOME", MHome->filePath("data").toLocal8Bit());
-    QDir().mkpath(MHome->filePath("data"));
     DataFolder.clear();
 }
 
