@@ -45,6 +45,8 @@ IDLE_SECONDS = 8 if QUICK else 60
 SETTLE_AFTER_RUN = 10 if QUICK else 30
 RUN_TICKS = 20 if QUICK else 125  # step 0 and the whole of step 1, a 120-second step
 RUN_END = 667
+# Tick 5 ends step 0 and starts two prompts; they are over well before tick 15.
+PROMPT_FROM, PROMPT_UNTIL = 4, 15
 
 
 def now():
@@ -259,7 +261,10 @@ class Running:
         raise RuntimeError("the time did not change")
 
     def tasks(self):
-        """Per thread: name, CPU nanoseconds and times it was run (wake-ups)."""
+        """Per thread: name, CPU nanoseconds and wake-ups. A wake-up is a time the thread went
+        to sleep of its own accord and was woken again (a voluntary switch); being put back
+        after another thread had the CPU is no wake-up, though the scheduler counts it as a
+        run too."""
         result = {}
         base = f"/proc/{self.process.pid}/task"
         for tid in os.listdir(base):
@@ -267,8 +272,11 @@ class Running:
                 with open(f"{base}/{tid}/comm") as f:
                     name = f.read().strip()
                 with open(f"{base}/{tid}/schedstat") as f:
-                    cpu, _, runs = (int(v) for v in f.read().split())
-                result[tid] = (name, cpu, runs)
+                    cpu = int(f.read().split()[0])
+                with open(f"{base}/{tid}/status") as f:
+                    wakes = next(int(line.split()[1]) for line in f
+                                 if line.startswith("voluntary_ctxt_switches:"))
+                result[tid] = (name, cpu, wakes)
             except OSError:
                 pass  # the thread ended meanwhile
         return result
@@ -304,14 +312,15 @@ class SwitchTrace:
 def cost(before, after, seconds):
     """CPU milliseconds and wake-ups per thread name between two snapshots."""
     per_name = {}
-    for tid, (name, cpu, runs) in after.items():
-        _, cpu0, runs0 = before.get(tid, (name, 0, 0))
+    for tid, (name, cpu, wakes) in after.items():
+        _, cpu0, wakes0 = before.get(tid, (name, 0, 0))
         total = per_name.setdefault(name, [0.0, 0])
         total[0] += (cpu - cpu0) / 1e6
-        total[1] += runs - runs0
+        total[1] += wakes - wakes0
     cpu = sum(v[0] for v in per_name.values())
     wakeups = sum(v[1] for v in per_name.values())
-    threads = ", ".join(f"{name} {v[1]}" for name, v in sorted(per_name.items()) if v[1])
+    threads = ", ".join(f"{name} {v[1] / seconds:.2f}" for name, v in sorted(per_name.items())
+                        if v[1])
     return [f"{seconds:.0f}", f"{cpu:.1f}", f"{cpu / seconds / 10:.3f}",
             f"{wakeups}", f"{wakeups / seconds:.2f}", threads or "none"]
 
@@ -338,10 +347,15 @@ def bench_run(screen, env, folder):
         shown, at = app.wait_change(shown, due + 1)
         lateness.append((at - due) * 1000)
         shown_at.append(at)
-        if tick == 5:
+        if tick == PROMPT_FROM:
+            prompt_from, prompt_snapshot = now(), app.tasks()
+        elif tick == PROMPT_UNTIL:
             measure_from, snapshot = now(), app.tasks()
+            rows.append([f"running, ticks {PROMPT_FROM}-{PROMPT_UNTIL}: a step change and its "
+                         f"prompts"] + cost(prompt_snapshot, snapshot, measure_from - prompt_from))
     seconds = now() - measure_from
-    rows.append(["running (step 1)"] + cost(snapshot, app.tasks(), seconds))
+    rows.append([f"running, ticks {PROMPT_UNTIL}-{RUN_TICKS}: between prompts"] +
+                cost(snapshot, app.tasks(), seconds))
     timer = []
     if trace:
         # The click: the first time the program runs after it. A tick: the first time it runs
@@ -390,10 +404,10 @@ def bench_run(screen, env, folder):
           f"click itself shows {(clicked - sent) * 1000:.1f} ms after it is made",
           ["tick N"] + [str(t) for t in pick] + ["median", "max", "drift per tick",
                                                  f"predicted at {RUN_END} s"], rows_timing)
-    table("Cost of the process (goal: no wake-ups of its own while waiting; well under 1% of a "
-          "core while running)",
+    table("Cost of the process (goals: no wake-ups of its own while waiting; while running, well "
+          "under 1% of a core and about 2 wake-ups a second between prompts)",
           ["state", "seconds", "CPU ms", "% of a core", "wake-ups", "per second",
-           "wake-ups per thread"], rows)
+           "per second, by thread"], rows)
 
 
 def main():
