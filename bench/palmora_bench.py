@@ -2,7 +2,8 @@
 """Measures the real Palmora under Xvfb and prints the results as tables.
 
   start-up   exec to the window mapped and painted, and peak memory, against a bare Qt
-             Widgets window; interleaved runs, medians
+             Widgets window (and the same window with one label, the floor of a window with
+             words in it); interleaved runs, medians
   timing     at real speed, how late each tick of a run shows on screen against the click
   cost       the process's CPU time and wake-ups while it waits and while a run goes on
 
@@ -173,6 +174,7 @@ def start_once(screen, command, env):
 
 def bench_startup(screen, env_sound, env_silent):
     programs = [("bare Qt Widgets window", [BARE], env_sound),
+                ("bare window with one label", [BARE, "--label"], env_sound),
                 ("Palmora, sound server running", [PALMORA], env_sound),
                 ("Palmora, no sound server", [PALMORA], env_silent)]
     if COMPARE:
@@ -187,6 +189,7 @@ def bench_startup(screen, env_sound, env_silent):
     base = results[programs[0][0]]
     base_paint = statistics.median(r[1] for r in base)
     base_rss = statistics.median(r[2] for r in base)
+    label_paint = statistics.median(r[1] for r in results[programs[1][0]])
     rows = []
     for name, _, _ in programs:
         mapped = statistics.median(r[0] for r in results[name]) * 1000
@@ -196,12 +199,13 @@ def bench_startup(screen, env_sound, env_silent):
         low, high = ratio_interval([r[1] for r in results[name]], [r[1] for r in base])
         rows.append([name, f"{mapped:.1f}", f"{paint * 1000:.1f}",
                      f"{spread[len(spread) // 10] * 1000:.0f}-{spread[-1 - len(spread) // 10] * 1000:.0f}",
-                     f"{paint / base_paint:.2f}x", f"{low:.2f}-{high:.2f}", f"{rss:.1f}",
+                     f"{paint / base_paint:.2f}x", f"{low:.2f}-{high:.2f}",
+                     f"{paint / label_paint:.2f}x", f"{rss:.1f}",
                      f"{rss - base_rss:+.1f}"])
     table(f"Start-up under Xvfb, medians of {START_ROUNDS} interleaved runs "
           f"(goal: at most 1.3x the bare window's time to paint, at most 10 MB more)",
           ["program", "mapped ms", "painted ms", "painted, 10-90% ms", "time ratio",
-           "ratio, 90% interval", "peak RSS MB", "RSS vs bare MB"], rows)
+           "ratio, 90% interval", "vs one label", "peak RSS MB", "RSS vs bare MB"], rows)
 
 
 def ratio_interval(times, base_times):
