@@ -1,5 +1,7 @@
 #include "core/WorkoutStep.h"
 
+#include <algorithm>
+
 namespace {
 
 // clang-format off
@@ -39,11 +41,8 @@ QString FormatTimeText(int Count)
     return QString::asprintf("%.2d:%.2d", Count / 60, Count % 60);
 }
 
-int MillisecondsToTick(std::chrono::nanoseconds Elapsed, int TicksDone)
+std::chrono::nanoseconds TimeToNextTick(std::chrono::nanoseconds Elapsed, int TicksDone)
 {
     using namespace std::chrono;
-    const nanoseconds Left = seconds(TicksDone + 1) - Elapsed;
-    if (Left <= nanoseconds::zero())
-        return 0;
-    return int(round<milliseconds>(Left).count());
+    return std::max(seconds(TicksDone + 1) - Elapsed, nanoseconds::zero());
 }

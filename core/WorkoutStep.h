@@ -32,7 +32,7 @@ const TWorkoutStep *FindWorkoutStep(int Mode);
 // "mm:ss", at least two digits on each side.
 QString FormatTimeText(int Count);
 
-// Milliseconds from now to tick TicksDone + 1 of a run that began Elapsed ago: every tick is
+// The time from now to tick TicksDone + 1 of a run that began Elapsed ago: every tick is
 // aimed at the run's own second boundaries, so that the time each one took to arrive never
-// adds up. Rounded to the nearest millisecond, and never below 0.
-int MillisecondsToTick(std::chrono::nanoseconds Elapsed, int TicksDone);
+// adds up. Never below 0.
+std::chrono::nanoseconds TimeToNextTick(std::chrono::nanoseconds Elapsed, int TicksDone);

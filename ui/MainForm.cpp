@@ -4,6 +4,7 @@
 #include "core/Orvel.h"
 #include "core/SoundService.h"
 #include "core/SpokenText.h"
+#include "core/TickTimer.h"
 #include "core/WorkoutStep.h"
 #include "ui/CarriedFonts.h"
 #include "ui/CentredCaptionButton.h"
@@ -19,7 +20,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -163,13 +163,11 @@ void TMainForm::CreateComponents()
     FormLayout->addWidget(Panel, 1);
     FormLayout->addWidget(ListBox);
 
-    Timer = new QTimer(this);
+    Timer = new TTickTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
-    // Coarse timers drift by a quarter second a tick; a run must end on time.
-    Timer->setTimerType(Qt::PreciseTimer);
 
     connect(Button, &QPushButton::clicked, this, &TMainForm::ButtonClick);
-    connect(Timer, &QTimer::timeout, this, &TMainForm::TimerTimer);
+    connect(Timer, &TTickTimer::Timeout, this, &TMainForm::TimerTimer);
 #if QT_CONFIG(sessionmanager)
     // Log-off and shut-down: the question whether the session may end.
     connect(qApp, &QGuiApplication::commitDataRequest, this,
@@ -303,9 +301,9 @@ void TMainForm::ResetWorkout()
     LabelCount->setText(ResetText);
     SetCountAlignment(Qt::AlignRight);
     LabelTime->setText(FormatTimeText(0));
-    Timer->stop();
+    Timer->Stop();
     MMode = -1;
-    Timer->setInterval(TickInterval);
+    Timer->SetInterval(TickInterval);
     UpdateAccessibleTexts();
 }
 
@@ -321,8 +319,7 @@ void TMainForm::ButtonClick()
         MRunStart =
             static_cast<TCentredCaptionButton *>(Button)->ClickMoment().value_or(MSteadyClock());
         MTicksDone = 0;
-        Timer->start();
-        AimNextTick();
+        Timer->Start(TimeToNextTick(MSteadyClock() - MRunStart, MTicksDone));
         PlayMessage(StartPrompt);
     } else {
         ResetWorkout();
@@ -366,8 +363,8 @@ void TMainForm::AimNextTick()
 {
     // A repeating timer would carry each tick's lateness into every later one: each tick is
     // aimed at the next whole second from the click instead.
-    if (Timer->isActive())
-        Timer->start(MillisecondsToTick(MSteadyClock() - MRunStart, MTicksDone));
+    if (Timer->IsActive())
+        Timer->Start(TimeToNextTick(MSteadyClock() - MRunStart, MTicksDone));
 }
 
 void TMainForm::PlayMessage(int N)

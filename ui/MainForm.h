@@ -12,7 +12,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QSessionManager;
-class QTimer;
+class TTickTimer;
 class TSoundService;
 
 inline const QString ApplicationTitle = QStringLiteral("Palmora");
@@ -31,7 +31,7 @@ public:
     QLabel *LabelTime;
     QPushButton *Button;
     QListWidget *ListBox;
-    QTimer *Timer;
+    TTickTimer *Timer;
 
     void FormCreate();
     void FormActivate();

@@ -1,4 +1,5 @@
 #include "core/Orvel.h"
+#include "core/TickTimer.h"
 #include "helpers/RecordingSoundService.h"
 #include "ui/MainForm.h"
 
@@ -9,7 +10,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -105,11 +105,11 @@ void TAccessibilityTest::KeysPressTheButton()
     // Through the window, as the keyboard delivers it, not straight to the button.
     QTest::keyClick(MForm->windowHandle(), Qt::Key(Key));
     QCOMPARE(MForm->Button->text(), "計測中…");
-    QVERIFY(MForm->Timer->isActive());
+    QVERIFY(MForm->Timer->IsActive());
 
     QTest::keyClick(MForm->windowHandle(), Qt::Key(Key));
     QCOMPARE(MForm->Button->text(), "開始");
-    QVERIFY(!MForm->Timer->isActive());
+    QVERIFY(!MForm->Timer->IsActive());
 }
 
 void TAccessibilityTest::ScreenReaderNamesTheParts()

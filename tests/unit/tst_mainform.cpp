@@ -1,6 +1,7 @@
 #include "TestSystem.h"
 #include "core/HistoryFile.h"
 #include "core/Orvel.h"
+#include "core/TickTimer.h"
 #include "helpers/RecordingSoundService.h"
 #include "system/EndRequestWatcher.h"
 #include "ui/ErrorBox.h"
@@ -141,9 +142,8 @@ void TMainFormTest::ActivationShowsTheDateAndIdles()
     QCOMPARE(MForm->LabelCount->text(), Reset);
     QCOMPARE(CountAlignment(), Qt::AlignRight);
     QCOMPARE(MForm->LabelTime->text(), "00:00");
-    QVERIFY(!MForm->Timer->isActive());
-    QCOMPARE(MForm->Timer->interval(), 1000);
-    QCOMPARE(MForm->Timer->timerType(), Qt::PreciseTimer);
+    QVERIFY(!MForm->Timer->IsActive());
+    QCOMPARE(MForm->Timer->Interval(), 1000);
     QCOMPARE(MForm->WorkoutMode(), -1);
     QVERIFY(MSound.TakePlayed().isEmpty());
 }
@@ -163,7 +163,7 @@ void TMainFormTest::ActivationHappensOnce()
     MForm->show();
     QCOMPARE(MForm->windowTitle(), Title);
     QCOMPARE(MForm->WorkoutMode(), 1);
-    QVERIFY(MForm->Timer->isActive());
+    QVERIFY(MForm->Timer->IsActive());
     QCOMPARE(MForm->Button->text(), "計測中…");
 }
 
@@ -174,7 +174,7 @@ void TMainFormTest::StartShowsFiveSecondsAndPlaysTheCue()
     QCOMPARE(MForm->WorkoutMode(), 0);
     QCOMPARE(MForm->LabelTime->text(), "00:05");
     QCOMPARE(MForm->LabelCount->text(), Reset);
-    QVERIFY(MForm->Timer->isActive());
+    QVERIFY(MForm->Timer->IsActive());
     QCOMPARE(MSound.TakePlayed(), QStringList{Prompt(0)});
 
     Tick(4);
@@ -263,7 +263,7 @@ void TMainFormTest::WholeRunPlaysEveryPromptInOrder()
 {
     StartRun();
     Tick(666);
-    QVERIFY(MForm->Timer->isActive());
+    QVERIFY(MForm->Timer->IsActive());
     Tick(1);
 
     // The cue at the click; a cue at every change, cut short by the step's own prompt where it
@@ -274,7 +274,7 @@ void TMainFormTest::WholeRunPlaysEveryPromptInOrder()
     QCOMPARE(MSound.TakePlayed(), Expected);
 
     QCOMPARE(MForm->WorkoutMode(), -1);
-    QVERIFY(!MForm->Timer->isActive());
+    QVERIFY(!MForm->Timer->IsActive());
     QCOMPARE(MForm->Button->text(), "開始");
     QCOMPARE(MForm->LabelCount->text(), Reset);
     QCOMPARE(CountAlignment(), Qt::AlignRight);
@@ -305,7 +305,7 @@ void TMainFormTest::ClickWhileRunningResets()
     QCOMPARE(MForm->LabelCount->text(), Reset);
     QCOMPARE(CountAlignment(), Qt::AlignRight);
     QCOMPARE(MForm->LabelTime->text(), "00:00");
-    QVERIFY(!MForm->Timer->isActive());
+    QVERIFY(!MForm->Timer->IsActive());
     QCOMPARE(MForm->WorkoutMode(), -1);
     QVERIFY(MSound.TakePlayed().isEmpty());
     QCOMPARE(MForm->ListBox->count(), Entries);
@@ -506,7 +506,7 @@ void TMainFormTest::LogOffQuestionSavesAndGoesOn()
 
     // Someone cancelled the log-off: the workout goes on where it was and the window stays.
     QVERIFY(MForm->isVisible());
-    QVERIFY(MForm->Timer->isActive());
+    QVERIFY(MForm->Timer->IsActive());
     QCOMPARE(MForm->WorkoutMode(), 0);
     QCOMPARE(MForm->WorkoutCount(), 2);
     MNow = Morning.addSecs(900);
@@ -565,22 +565,22 @@ void TMainFormTest::TicksKeepToTheClicksOwnSeconds()
     QTest::mousePress(MForm->Button, Qt::LeftButton);
     Now = Origin + milliseconds(30);
     QTest::mouseRelease(MForm->Button, Qt::LeftButton, {}, {}, 20);
-    QVERIFY(MForm->Timer->isActive());
-    QCOMPARE(MForm->Timer->interval(), 990);
+    QVERIFY(MForm->Timer->IsActive());
+    QCOMPARE(MForm->Timer->Wait().count(), nanoseconds(milliseconds(990)).count());
 
     // However late a tick arrives, the next is due at the next second of the run.
     Now = Origin + milliseconds(20) + seconds(1) + microseconds(2400);
     MForm->TimerTimer();
-    QCOMPARE(MForm->Timer->interval(), 998);
+    QCOMPARE(MForm->Timer->Wait().count(), nanoseconds(microseconds(997600)).count());
     Now = Origin + milliseconds(20) + seconds(2) + microseconds(300);
     MForm->TimerTimer();
-    QCOMPARE(MForm->Timer->interval(), 1000);
+    QCOMPARE(MForm->Timer->Wait().count(), nanoseconds(microseconds(999700)).count());
     QCOMPARE(MForm->WorkoutCount(), 3);
 
     // Stopped by a click, it is idle again at its own interval.
     QTest::mouseClick(MForm->Button, Qt::LeftButton);
-    QVERIFY(!MForm->Timer->isActive());
-    QCOMPARE(MForm->Timer->interval(), 1000);
+    QVERIFY(!MForm->Timer->IsActive());
+    QCOMPARE(MForm->Timer->Interval(), 1000);
 }
 
 void TMainFormTest::ClosingTheWindowStillEndsTheProgram()

@@ -40,24 +40,25 @@ void TWorkoutStepTest::TicksAreAimedAtTheRunsSeconds_data()
     using namespace std::chrono;
     QTest::addColumn<qint64>("ElapsedMicroseconds");
     QTest::addColumn<int>("TicksDone");
-    QTest::addColumn<int>("Interval");
-    QTest::newRow("at the click") << qint64(0) << 0 << 1000;
-    QTest::newRow("5 ms after the click") << qint64(5000) << 0 << 995;
-    // However late a tick came, the next one is due at the next whole second of the run.
-    QTest::newRow("first tick 2.4 ms late") << qint64(1002400) << 1 << 998;
-    QTest::newRow("late tick, nearest ms") << qint64(1002600) << 1 << 997;
-    QTest::newRow("late in the run") << qint64(666001400) << 666 << 999;
-    QTest::newRow("a tick overdue") << qint64(3200000) << 1 << 0;
-    QTest::newRow("just due") << qint64(2000000) << 1 << 0;
+    QTest::addColumn<qint64>("WaitMicroseconds");
+    QTest::newRow("at the click") << qint64(0) << 0 << qint64(1000000);
+    QTest::newRow("5 ms after the click") << qint64(5000) << 0 << qint64(995000);
+    // However late a tick came, the next one is due at the next whole second of the run, to
+    // the microsecond.
+    QTest::newRow("first tick 2.4 ms late") << qint64(1002400) << 1 << qint64(997600);
+    QTest::newRow("late in the run") << qint64(666001437) << 666 << qint64(998563);
+    QTest::newRow("a tick overdue") << qint64(3200000) << 1 << qint64(0);
+    QTest::newRow("just due") << qint64(2000000) << 1 << qint64(0);
 }
 
 void TWorkoutStepTest::TicksAreAimedAtTheRunsSeconds()
 {
     QFETCH(qint64, ElapsedMicroseconds);
     QFETCH(int, TicksDone);
-    QFETCH(int, Interval);
-    QCOMPARE(MillisecondsToTick(std::chrono::microseconds(ElapsedMicroseconds), TicksDone),
-             Interval);
+    QFETCH(qint64, WaitMicroseconds);
+    using namespace std::chrono;
+    QCOMPARE(TimeToNextTick(microseconds(ElapsedMicroseconds), TicksDone).count(),
+             nanoseconds(microseconds(WaitMicroseconds)).count());
 }
 
 void TWorkoutStepTest::StepsOutsideTheRunHaveNoEntry()

@@ -1,0 +1,102 @@
+#include "core/TickTimer.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+// A timerfd: the kernel's timer to the nanosecond, read through the event loop. Qt's own
+// timer stands in should the system refuse one.
+struct TTickTimer::TSystemTimer
+{
+    int Descriptor = -1;
+    QSocketNotifier *Notifier = nullptr;
+    QTimer *Fallback = nullptr;
+};
+
+namespace {
+
+timespec ToTimespec(std::chrono::nanoseconds Duration)
+{
+    using namespace std::chrono;
+    const seconds Whole = duration_cast<seconds>(Duration);
+    return timespec{static_cast<time_t>(Whole.count()),
+                    static_cast<long>((Duration - Whole).count())};
+}
+
+} // namespace
+
+TTickTimer::TTickTimer(QObject *Parent) : QObject(Parent), MSystem(new TSystemTimer)
+{
+    MSystem->Descriptor = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (MSystem->Descriptor >= 0) {
+        MSystem->Notifier = new QSocketNotifier(MSystem->Descriptor, QSocketNotifier::Read, this);
+        connect(MSystem->Notifier, &QSocketNotifier::activated, this,
+                &TTickTimer::SystemTimerTimeout);
+    } else {
+        MSystem->Fallback = new QTimer(this);
+        MSystem->Fallback->setTimerType(Qt::PreciseTimer);
+        connect(MSystem->Fallback, &QTimer::timeout, this, &TTickTimer::SystemTimerTimeout);
+    }
+}
+
+TTickTimer::~TTickTimer()
+{
+    if (MSystem->Descriptor >= 0) {
+        delete MSystem->Notifier;
+        close(MSystem->Descriptor);
+    }
+}
+
+void TTickTimer::SetInterval(int Milliseconds)
+{
+    MInterval = Milliseconds;
+}
+
+void TTickTimer::Start(std::chrono::nanoseconds Wait)
+{
+    using namespace std::chrono;
+    MWait = Wait;
+    MActive = true;
+    if (MSystem->Fallback) {
+        MSystem->Fallback->start(int(std::max<long long>(0, round<milliseconds>(Wait).count())));
+        return;
+    }
+    // A zero time would disarm the timer: a tick already due comes a nanosecond from now.
+    // Setting the timer also forgets any expiry not yet read.
+    const itimerspec Setting{ToTimespec(milliseconds(MInterval)),
+                             ToTimespec(std::max(Wait, nanoseconds(1)))};
+    timerfd_settime(MSystem->Descriptor, 0, &Setting, nullptr);
+}
+
+void TTickTimer::Stop()
+{
+    MActive = false;
+    if (MSystem->Fallback) {
+        MSystem->Fallback->stop();
+        return;
+    }
+    const itimerspec Disarmed{};
+    timerfd_settime(MSystem->Descriptor, 0, &Disarmed, nullptr);
+}
+
+void TTickTimer::SystemTimerTimeout()
+{
+    if (MSystem->Fallback) {
+        if (MSystem->Fallback->interval() != MInterval)
+            MSystem->Fallback->start(MInterval);
+    } else {
+        // The expiries since the last read; none when the timer was set again or stopped
+        // after the system saw it due. Ticks missed while the program was held up come as
+        // one: the form aims each tick at the run's own seconds and catches up by itself.
+        std::uint64_t Expiries = 0;
+        if (read(MSystem->Descriptor, &Expiries, sizeof Expiries) != sizeof Expiries)
+            return;
+    }
+    if (MActive)
+        emit Timeout();
+}
