@@ -340,8 +340,10 @@ def bench_run(screen, env, folder):
     app.hover()
     trace = SwitchTrace(app.process.pid, folder) if shutil.which("perf") else None
     idle, _ = app.grab()
-    before = now()
-    sent = app.click()
+    # The click's moment is when it is sent: the server has it by the time the sync that
+    # follows returns, and the program may have had it sooner.
+    sent = now()
+    app.click()
     shown, clicked = app.wait_change(idle, sent + 2)
     lateness = []
     shown_at = []
@@ -366,7 +368,7 @@ def bench_run(screen, env, folder):
         # in the 20 ms before the tick shows, unless it was busy just before that (a prompt
         # playing wakes it every 20 ms), when the tick can't be told apart and is left out.
         wakes = trace.stop()
-        click = next(t for t in wakes if t >= before)
+        click = next(t for t in wakes if t >= sent)
         for tick, at in enumerate(shown_at, 1):
             busy = [t for t in wakes if at - 0.06 <= t < at - 0.02]
             woke = [t for t in wakes if at - 0.02 <= t <= at]
@@ -402,10 +404,11 @@ def bench_run(screen, env, folder):
         rows_timing.append(summary("program wakes for the tick", timer))
     rows_timing.append(summary("tick shows on screen", lateness))
     table(f"Timing at real speed: ms after the click + N s, for step 0 and the whole of step 1 "
-          f"(goal: under 10 ms at the end of the run, no growth). The program's wake-ups count "
+          f"(goals: the program awake at most 2 ms after, and under 10 ms on screen at the end of "
+          f"the run, no growth). The program's wake-ups count "
           f"from its first wake-up after the click (- where a playing prompt hides the tick); "
-          f"the screen from the click as made, and it includes drawing and the X server. The "
-          f"click itself shows {(clicked - sent) * 1000:.1f} ms after it is made",
+          f"the screen from the click as sent, and it includes drawing and the X server. The "
+          f"click itself shows {(clicked - sent) * 1000:.1f} ms after it is sent",
           ["tick N"] + [str(t) for t in pick] + ["median", "max", "drift per tick",
                                                  f"predicted at {RUN_END} s"], rows_timing)
     table("Cost of the process (goals: no wake-ups of its own while waiting; while running, well "
