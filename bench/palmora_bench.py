@@ -481,7 +481,8 @@ def bench_windows(screen):
                      f"{spread[len(spread) // 10] * 1000:.0f}-{spread[-1 - len(spread) // 10] * 1000:.0f}",
                      f"{(paint - floor) * 1000:+.1f}", f"{paint / base_paint:.2f}x",
                      f"{low:.2f}-{high:.2f}", f"{rss:.1f}", f"{rss - base_rss:+.1f}",
-                     f"{size / 1e6:.2f}", f"{(size - base_size) / 1e6:+.2f}"])
+                     f"{rss / base_rss:.2f}x", f"{size / 1e6:.2f}",
+                     f"{(size - base_size) / 1e6:+.2f}"])
     version = subprocess.run(["wine", "--version"], env=env, capture_output=True,
                              text=True).stdout.strip()
     table(f"Start-up of the Windows programs under {version} on the same Xvfb, medians of "
@@ -490,8 +491,8 @@ def bench_windows(screen):
           f"palmora.exe at most 1.3x the bare exe's time to paint, its file at most 2 MB "
           f"bigger)",
           ["program", "mapped ms", "painted ms", "painted, 10-90% ms", "above the floor ms",
-           "time ratio", "ratio, 90% interval", "peak RSS MB", "RSS vs bare MB", "file MB",
-           "file vs bare MB"], rows)
+           "time ratio", "ratio, 90% interval", "peak RSS MB", "RSS vs bare MB", "RSS ratio",
+           "file MB", "file vs bare MB"], rows)
 
 
 def main():
