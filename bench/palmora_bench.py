@@ -6,8 +6,11 @@
              words in it); interleaved runs, medians
   timing     at real speed, how late each tick of a run shows on screen against the click
   cost       the process's CPU time and wake-ups while it waits and while a run goes on
+  windows    palmora.exe under Wine against the same bare window built for Windows, and
+             against a plain Win32 window: Wine's own floor; their file sizes
 
 usage: palmora_bench.py BUILD_DIR [--quick] [--startup-only] [--rounds N] [--compare OTHER_PALMORA]
+                        [--windows WINDOWS_BUILD_DIR [--windows-only]]
 
 --compare adds another build of Palmora to the start-up rounds, interleaved with the rest, so
 that a change is measured side by side with the program before it.
@@ -24,7 +27,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-from palmora_e2e import Form, Home, PulseServer, XServer, run_cleanups  # noqa: E402
+from palmora_e2e import Form, Home, PulseServer, XServer, at_exit, run_cleanups  # noqa: E402
+from e2e_windows import WineHome  # noqa: E402
 from Xlib import X, protocol  # noqa: E402
 from Xlib.ext import damage, xtest  # noqa: E402
 
@@ -35,6 +39,9 @@ COMPARE = (sys.argv[sys.argv.index("--compare") + 1]
            if "--compare" in sys.argv[2:-1] else None)
 PALMORA = os.path.join(BUILD, "palmora")
 BARE = os.path.join(BUILD, "bench", "bare_window")
+WINDOWS = (sys.argv[sys.argv.index("--windows") + 1]
+           if "--windows" in sys.argv[2:-1] else None)
+WINDOWS_ONLY = "--windows-only" in sys.argv[2:]
 
 START_ROUNDS = (int(sys.argv[sys.argv.index("--rounds") + 1]) if "--rounds" in sys.argv[2:-1]
                 else 5 if QUICK else 80)
@@ -44,6 +51,8 @@ RESAMPLES = 2000
 SETTLE = 0.6  # seconds after the first paint before closing: the prompts are decoded by then
 IDLE_SECONDS = 8 if QUICK else 60
 SETTLE_AFTER_RUN = 10 if QUICK else 30
+WINE_ROUNDS = (int(sys.argv[sys.argv.index("--rounds") + 1]) if "--rounds" in sys.argv[2:-1]
+               else 3 if QUICK else 30)
 RUN_TICKS = 20 if QUICK else 125  # step 0 and the whole of step 1, a 120-second step
 RUN_END = 667
 # Tick 5 ends step 0 and starts two prompts; they are over well before tick 15.
@@ -80,8 +89,16 @@ class Screen:
         self.x.damage_query_version()
         self.root = self.x.screen().root
         self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.damage_opcode = self.x.query_extension(damage.extname).major_opcode
+        self.x.set_error_handler(self.ignore_watch_errors)
         self.x.sync()
         self.damages = {}
+
+    def ignore_watch_errors(self, error, request):
+        """A window that is gone took its watch with it, and one that only takes input (Wine
+        makes some) cannot be watched: nothing was missed. Other errors are told as usual."""
+        if error.major_opcode != self.damage_opcode:
+            self.x.display.default_error_handler(error)
 
     def drain(self):
         while self.x.pending_events():
@@ -107,7 +124,8 @@ class Screen:
                 self.damages[event.window.id] = event.window.damage_create(
                     damage.DamageReportNonEmpty)
                 self.x.flush()
-            elif event.type == X.MapNotify and event.event == self.root:
+            elif event.type == X.MapNotify and event.event == self.root and not event.override:
+                # Not a pop-up: Qt under Wine maps a 1x1 one at start.
                 return event.window, now()
 
     def wait_drawn(self, window, points, deadline):
@@ -126,14 +144,11 @@ class Screen:
             self.unwatch()
 
     def unwatch(self):
-        """Stops watching for drawing. A window that is gone took its watch with it: the
-        error that ending it again brings is expected."""
-        self.x.set_error_handler(lambda *_: None)
+        """Stops watching for drawing."""
         for watch in self.damages.values():
             self.x.damage_destroy(watch)
         self.damages.clear()
         self.x.sync()
-        self.x.set_error_handler(None)
         self.drain()
 
     def pixel(self, window, x, y):
@@ -417,9 +432,99 @@ def bench_run(screen, env, folder):
            "per second, by thread"], rows)
 
 
+def start_under_wine(screen, exe, title, env, close):
+    """As start_once, for a Windows program under Wine. `wine` execs into the process that
+    runs the program, so its id is the one to read the peak from. Without a window manager,
+    Wine waits two seconds for one at every close: once measured, the program is killed
+    unless close is asked for."""
+    screen.drain()
+    started = now()
+    process = subprocess.Popen(["wine", exe], env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    window, mapped = screen.wait_map(started + 30)
+    name = window.get_wm_name()
+    if not name or not name.startswith(title):
+        raise RuntimeError(f"{exe} mapped the window {name!r} first")
+    geometry = window.get_geometry()
+    w, h = geometry.width, geometry.height
+    points = [(5, 5), (w - 5, h - 5), (5, h - 150), (w // 2, 5), (w - 260, h // 3)]
+    painted = screen.wait_drawn(window, points, started + 30)
+    time.sleep(SETTLE)
+    with open(f"/proc/{process.pid}/cmdline", "rb") as f:
+        if os.path.basename(exe).encode() not in f.read():
+            raise RuntimeError(f"process {process.pid} does not run {exe}")
+    with open(f"/proc/{process.pid}/status") as f:
+        peak = next(int(line.split()[1]) for line in f if line.startswith("VmHWM:"))
+    if close:
+        screen.close(window)
+    else:
+        process.kill()
+    _, status, _ = os.wait4(process.pid, 0)
+    process.returncode = status
+    return mapped - started, painted - started, peak / 1024
+
+
+def bench_windows(screen):
+    """palmora.exe, the bare window and a plain Win32 window under Wine, in one prefix made
+    for the bench, on the bench's X server."""
+    home = WineHome("bench-windows")
+    PulseServer(home)
+    env = home.env(screen.xserver.display_name)
+    # Kept running from here on: no round pays for starting it, or Wine's services.
+    subprocess.run(["wineserver", "-p"], env=env, check=True)
+    at_exit(lambda: subprocess.run(["wineserver", "-k"], env=env))
+    programs = [("plain Win32 window: Wine's floor", "win32_window.exe", "Win32 window"),
+                ("bare Qt Widgets window", "bare_window.exe", "Bare window"),
+                ("palmora.exe", "palmora.exe", "Palmora")]
+    results = {name: [] for name, _, _ in programs}
+    # Closed as a user closes them: palmora.exe starts from its settings file from then on.
+    for _ in range(2):
+        for name, exe, title in programs:
+            start_under_wine(screen, os.path.join(WINDOWS, exe), title, env, close=True)
+    for _ in range(WINE_ROUNDS):
+        for name, exe, title in programs:
+            results[name].append(
+                start_under_wine(screen, os.path.join(WINDOWS, exe), title, env, close=False))
+    floor = statistics.median(r[1] for r in results[programs[0][0]])
+    base = results[programs[1][0]]
+    base_paint = statistics.median(r[1] for r in base)
+    base_rss = statistics.median(r[2] for r in base)
+    base_size = os.path.getsize(os.path.join(WINDOWS, programs[1][1]))
+    rows = []
+    for name, exe, _ in programs:
+        mapped = statistics.median(r[0] for r in results[name]) * 1000
+        paint = statistics.median(r[1] for r in results[name])
+        rss = statistics.median(r[2] for r in results[name])
+        spread = sorted(r[1] for r in results[name])
+        low, high = ratio_interval([r[1] for r in results[name]], [r[1] for r in base])
+        size = os.path.getsize(os.path.join(WINDOWS, exe))
+        rows.append([name, f"{mapped:.1f}", f"{paint * 1000:.1f}",
+                     f"{spread[len(spread) // 10] * 1000:.0f}-{spread[-1 - len(spread) // 10] * 1000:.0f}",
+                     f"{(paint - floor) * 1000:+.1f}", f"{paint / base_paint:.2f}x",
+                     f"{low:.2f}-{high:.2f}", f"{rss:.1f}", f"{rss - base_rss:+.1f}",
+                     f"{rss / base_rss:.2f}x", f"{size / 1e6:.2f}",
+                     f"{(size - base_size) / 1e6:+.2f}"])
+    version = subprocess.run(["wine", "--version"], env=env, capture_output=True,
+                             text=True).stdout.strip()
+    table(f"Start-up of the Windows programs under {version} on the same Xvfb, medians of "
+          f"{WINE_ROUNDS} interleaved runs; one prefix made for the bench, its wineserver kept "
+          f"running, so that no run pays for starting Wine's server and services (goal: "
+          f"palmora.exe at most 1.3x the bare exe's time to paint, its file at most 2 MB "
+          f"bigger)",
+          ["program", "mapped ms", "painted ms", "painted, 10-90% ms", "above the floor ms",
+           "time ratio", "ratio, 90% interval", "peak RSS MB", "RSS vs bare MB", "RSS ratio",
+           "file MB", "file vs bare MB"], rows)
+
+
 def main():
-    for path in (PALMORA, BARE) + ((COMPARE,) if COMPARE else ()):
-        if not os.access(path, os.X_OK):
+    wanted = () if WINDOWS_ONLY else (PALMORA, BARE) + ((COMPARE,) if COMPARE else ())
+    if WINDOWS:
+        wanted += tuple(os.path.join(WINDOWS, exe)
+                        for exe in ("palmora.exe", "bare_window.exe", "win32_window.exe"))
+    elif WINDOWS_ONLY:
+        sys.exit("--windows-only without a Windows build: nothing to measure")
+    for path in wanted:
+        if not os.path.isfile(path):
             sys.exit(f"{path} is missing: run bench/run")
     print(f"Palmora bench{' (quick)' if QUICK else ''}: {os.cpu_count()} CPUs, "
           f"{os.uname().release}; Xvfb 1920x1080x24")
@@ -430,9 +535,12 @@ def main():
         PulseServer(home)
         env_sound = dict(screen.xserver.env)
         env_silent = silent.env(screen.xserver.display_name)
-        bench_startup(screen, env_sound, env_silent)
-        if not STARTUP_ONLY:
-            bench_run(screen, env_sound, home.root)
+        if not WINDOWS_ONLY:
+            bench_startup(screen, env_sound, env_silent)
+            if not STARTUP_ONLY:
+                bench_run(screen, env_sound, home.root)
+        if WINDOWS:
+            bench_windows(screen)
     finally:
         run_cleanups()
 
