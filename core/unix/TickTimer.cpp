@@ -15,7 +15,11 @@ struct TTickTimer::TSystemTimer
 {
     int Descriptor = -1;
     QSocketNotifier *Notifier = nullptr;
+    // A tick already due comes on the next pass of the event loop, not from the kernel.
+    QTimer *Due = nullptr;
     QTimer *Fallback = nullptr;
+
+    void Arm(std::chrono::nanoseconds First, std::chrono::nanoseconds Every) const;
 };
 
 namespace {
@@ -30,6 +34,14 @@ timespec ToTimespec(std::chrono::nanoseconds Duration)
 
 } // namespace
 
+void TTickTimer::TSystemTimer::Arm(std::chrono::nanoseconds First,
+                                   std::chrono::nanoseconds Every) const
+{
+    // Setting the timer also forgets any expiry not yet read; a zero time disarms it.
+    const itimerspec Setting{ToTimespec(Every), ToTimespec(First)};
+    timerfd_settime(Descriptor, 0, &Setting, nullptr);
+}
+
 TTickTimer::TTickTimer(QObject *Parent) : QObject(Parent), MSystem(new TSystemTimer)
 {
     MSystem->Descriptor = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
@@ -37,6 +49,12 @@ TTickTimer::TTickTimer(QObject *Parent) : QObject(Parent), MSystem(new TSystemTi
         MSystem->Notifier = new QSocketNotifier(MSystem->Descriptor, QSocketNotifier::Read, this);
         connect(MSystem->Notifier, &QSocketNotifier::activated, this,
                 &TTickTimer::SystemTimerTimeout);
+        MSystem->Due = new QTimer(this);
+        MSystem->Due->setSingleShot(true);
+        connect(MSystem->Due, &QTimer::timeout, this, [this] {
+            if (MActive)
+                emit Timeout();
+        });
     } else {
         MSystem->Fallback = new QTimer(this);
         MSystem->Fallback->setTimerType(Qt::PreciseTimer);
@@ -66,11 +84,15 @@ void TTickTimer::Start(std::chrono::nanoseconds Wait)
         MSystem->Fallback->start(int(std::max<long long>(0, round<milliseconds>(Wait).count())));
         return;
     }
-    // A zero time would disarm the timer: a tick already due comes a nanosecond from now.
-    // Setting the timer also forgets any expiry not yet read.
-    const itimerspec Setting{ToTimespec(milliseconds(MInterval)),
-                             ToTimespec(std::max(Wait, nanoseconds(1)))};
-    timerfd_settime(MSystem->Descriptor, 0, &Setting, nullptr);
+    if (Wait <= nanoseconds::zero()) {
+        MSystem->Due->start(0);
+        MSystem->Arm(milliseconds(MInterval), milliseconds(MInterval));
+        return;
+    }
+    MSystem->Due->stop();
+    // Not less than a microsecond: a clock sped up for tests divides the wait, and a wait
+    // that comes to zero would disarm the timer for good.
+    MSystem->Arm(std::max<nanoseconds>(Wait, microseconds(1)), milliseconds(MInterval));
 }
 
 void TTickTimer::Stop()
@@ -80,8 +102,8 @@ void TTickTimer::Stop()
         MSystem->Fallback->stop();
         return;
     }
-    const itimerspec Disarmed{};
-    timerfd_settime(MSystem->Descriptor, 0, &Disarmed, nullptr);
+    MSystem->Due->stop();
+    MSystem->Arm({}, {});
 }
 
 void TTickTimer::SystemTimerTimeout()

@@ -45,19 +45,22 @@ void TTickTimerTest::TickDueAlreadyComesAtOnce()
 
 void TTickTimerTest::StoppedTimerStaysSilent_data()
 {
+    QTest::addColumn<qint64>("WaitMicroseconds");
     QTest::addColumn<bool>("DueBeforeStop");
     // A tick the system already holds, not yet read, must not slip out after the stop.
-    QTest::newRow("due, not yet read") << true;
-    QTest::newRow("not yet due") << false;
+    QTest::newRow("due, not yet read") << qint64(1) << true;
+    QTest::newRow("due at once") << qint64(0) << false;
+    QTest::newRow("not yet due") << qint64(5000) << false;
 }
 
 void TTickTimerTest::StoppedTimerStaysSilent()
 {
+    QFETCH(qint64, WaitMicroseconds);
     QFETCH(bool, DueBeforeStop);
     TTickTimer Timer;
     Timer.SetInterval(10);
     QSignalSpy Ticks(&Timer, &TTickTimer::Timeout);
-    Timer.Start(DueBeforeStop ? nanoseconds(0) : milliseconds(5));
+    Timer.Start(microseconds(WaitMicroseconds));
     if (DueBeforeStop)
         QTest::qSleep(20);
     Timer.Stop();
@@ -70,7 +73,7 @@ void TTickTimerTest::StartingAgainReplacesTheWait()
 {
     TTickTimer Timer;
     QSignalSpy Ticks(&Timer, &TTickTimer::Timeout);
-    Timer.Start(nanoseconds(0));
+    Timer.Start(microseconds(1));
     QTest::qSleep(20);
     Timer.Start(hours(1));
     QCOMPARE(Timer.Wait().count(), nanoseconds(hours(1)).count());
