@@ -207,20 +207,28 @@ def bench_startup(screen, env_sound, env_silent):
     label_paint = statistics.median(r[1] for r in results[programs[1][0]])
     rows = []
     for name, _, _ in programs:
-        mapped = statistics.median(r[0] for r in results[name]) * 1000
-        paint = statistics.median(r[1] for r in results[name])
-        rss = statistics.median(r[2] for r in results[name])
-        spread = sorted(r[1] for r in results[name])
-        low, high = ratio_interval([r[1] for r in results[name]], [r[1] for r in base])
-        rows.append([name, f"{mapped:.1f}", f"{paint * 1000:.1f}",
-                     f"{spread[len(spread) // 10] * 1000:.0f}-{spread[-1 - len(spread) // 10] * 1000:.0f}",
-                     f"{paint / base_paint:.2f}x", f"{low:.2f}-{high:.2f}",
+        mapped, paint, rss, middle, interval = starts_summary(results[name], base)
+        rows.append([name, f"{mapped:.1f}", f"{paint * 1000:.1f}", middle,
+                     f"{paint / base_paint:.2f}x", interval,
                      f"{paint / label_paint:.2f}x", f"{rss:.1f}",
                      f"{rss - base_rss:+.1f}"])
     table(f"Start-up under Xvfb, medians of {START_ROUNDS} interleaved runs "
           f"(goal: at most 1.3x the bare window's time to paint, at most 10 MB more)",
           ["program", "mapped ms", "painted ms", "painted, 10-90% ms", "time ratio",
            "ratio, 90% interval", "vs one label", "peak RSS MB", "RSS vs bare MB"], rows)
+
+
+def starts_summary(runs, base_runs):
+    """One program's start-up rounds against the reference's: the median time to the map in
+    ms, to the paint in s, the median peak RSS, the middle 80% of the paint times as text,
+    and the 90% interval of the time ratio."""
+    paints = [r[1] for r in runs]
+    spread = sorted(paints)
+    middle = (f"{spread[len(spread) // 10] * 1000:.0f}-"
+              f"{spread[-1 - len(spread) // 10] * 1000:.0f}")
+    low, high = ratio_interval(paints, [r[1] for r in base_runs])
+    return (statistics.median(r[0] for r in runs) * 1000, statistics.median(paints),
+            statistics.median(r[2] for r in runs), middle, f"{low:.2f}-{high:.2f}")
 
 
 def ratio_interval(times, base_times):
@@ -492,16 +500,11 @@ def bench_windows(screen):
     base_size = os.path.getsize(os.path.join(WINDOWS, programs[1][1]))
     rows = []
     for name, exe, _ in programs:
-        mapped = statistics.median(r[0] for r in results[name]) * 1000
-        paint = statistics.median(r[1] for r in results[name])
-        rss = statistics.median(r[2] for r in results[name])
-        spread = sorted(r[1] for r in results[name])
-        low, high = ratio_interval([r[1] for r in results[name]], [r[1] for r in base])
+        mapped, paint, rss, middle, interval = starts_summary(results[name], base)
         size = os.path.getsize(os.path.join(WINDOWS, exe))
-        rows.append([name, f"{mapped:.1f}", f"{paint * 1000:.1f}",
-                     f"{spread[len(spread) // 10] * 1000:.0f}-{spread[-1 - len(spread) // 10] * 1000:.0f}",
+        rows.append([name, f"{mapped:.1f}", f"{paint * 1000:.1f}", middle,
                      f"{(paint - floor) * 1000:+.1f}", f"{paint / base_paint:.2f}x",
-                     f"{low:.2f}-{high:.2f}", f"{rss:.1f}", f"{rss - base_rss:+.1f}",
+                     interval, f"{rss:.1f}", f"{rss - base_rss:+.1f}",
                      f"{rss / base_rss:.2f}x", f"{size / 1e6:.2f}",
                      f"{(size - base_size) / 1e6:+.2f}"])
     version = subprocess.run(["wine", "--version"], env=env, capture_output=True,

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -19,7 +20,7 @@ public:
 
     int Interval() const { return MInterval; }
     // Milliseconds between ticks; takes effect at the next Start.
-    void SetInterval(int Milliseconds);
+    void SetInterval(int Milliseconds) { MInterval = Milliseconds; }
 
     // The next tick Wait from now (at once if Wait is not positive), and every Interval after.
     void Start(std::chrono::nanoseconds Wait);
@@ -35,6 +36,12 @@ private:
     struct TSystemTimer;
 
     void SystemTimerTimeout();
+    // The wait for Qt's timers, which count whole milliseconds.
+    static int WholeMilliseconds(std::chrono::nanoseconds Wait)
+    {
+        using namespace std::chrono;
+        return int(std::max<long long>(0, round<milliseconds>(Wait).count()));
+    }
 
     std::unique_ptr<TSystemTimer> MSystem;
     int MInterval = 1000;

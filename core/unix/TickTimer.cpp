@@ -70,18 +70,13 @@ TTickTimer::~TTickTimer()
     }
 }
 
-void TTickTimer::SetInterval(int Milliseconds)
-{
-    MInterval = Milliseconds;
-}
-
 void TTickTimer::Start(std::chrono::nanoseconds Wait)
 {
     using namespace std::chrono;
     MWait = Wait;
     MActive = true;
     if (MSystem->Fallback) {
-        MSystem->Fallback->start(int(std::max<long long>(0, round<milliseconds>(Wait).count())));
+        MSystem->Fallback->start(WholeMilliseconds(Wait));
         return;
     }
     if (Wait <= nanoseconds::zero()) {

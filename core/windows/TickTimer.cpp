@@ -18,17 +18,11 @@ TTickTimer::TTickTimer(QObject *Parent) : QObject(Parent), MSystem(new TSystemTi
 
 TTickTimer::~TTickTimer() = default;
 
-void TTickTimer::SetInterval(int Milliseconds)
-{
-    MInterval = Milliseconds;
-}
-
 void TTickTimer::Start(std::chrono::nanoseconds Wait)
 {
-    using namespace std::chrono;
     MWait = Wait;
     MActive = true;
-    MSystem->Timer->start(int(std::max<long long>(0, round<milliseconds>(Wait).count())));
+    MSystem->Timer->start(WholeMilliseconds(Wait));
 }
 
 void TTickTimer::Stop()
