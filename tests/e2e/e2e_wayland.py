@@ -67,11 +67,19 @@ def on_wayland(name, env, display):
     wait_until(shown, 20, "no window shown on Wayland")
     if xserver:
         check(not xserver.find_windows(r"^Palmora"), "the window opened on X")
-    sizes = re.findall(r"xdg_surface@\d+\.set_window_geometry\(-?\d+, -?\d+, (\d+), (\d+)\)",
-                       app.output())
-    log(f"window geometry sent to the compositor: {sizes}")
-    check(sizes and sizes[-1] == (str(STORED[2]), str(STORED[3])),
-          f"the window's size on Wayland: {sizes}, not {STORED[2:]}")
+    # Qt 6.4 sends the first frame's geometry with its own title bar counted in (1006 x 483
+    # here), and the content's size a few milliseconds later: the size the window settles at
+    # is the one to check.
+    def sizes():
+        return re.findall(r"xdg_surface@\d+\.set_window_geometry\(-?\d+, -?\d+, (\d+), (\d+)\)",
+                          app.output())
+
+    stored_size = (str(STORED[2]), str(STORED[3]))
+    try:
+        wait_until(lambda: sizes() and sizes()[-1] == stored_size, 10,
+                   f"the window did not settle at its stored size {STORED[2]} x {STORED[3]}")
+    finally:
+        log(f"window geometry sent to the compositor: {sizes()}")
     app.process.send_signal(signal.SIGTERM)
     app.expect_clean_exit()
     saved = home.read("Palmora.ini")
