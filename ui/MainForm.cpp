@@ -319,7 +319,7 @@ void TMainForm::ButtonClick()
         MRunStart =
             static_cast<TCentredCaptionButton *>(Button)->ClickMoment().value_or(MSteadyClock());
         MTicksDone = 0;
-        Timer->Start(TimeToNextTick(MSteadyClock() - MRunStart, MTicksDone));
+        AimNextTick();
         PlayMessage(StartPrompt);
     } else {
         ResetWorkout();
@@ -330,7 +330,11 @@ void TMainForm::TimerTimer()
 {
     const auto Describe = qScopeGuard([this] { UpdateAccessibleTexts(); });
     ++MTicksDone;
-    const auto Aim = qScopeGuard([this] { AimNextTick(); });
+    // The run may end at this tick, and the timer with it.
+    const auto Aim = qScopeGuard([this] {
+        if (Timer->IsActive())
+            AimNextTick();
+    });
     --MCount;
     bool StepChanged = false;
     if (MCount <= 0) {
@@ -363,8 +367,7 @@ void TMainForm::AimNextTick()
 {
     // A repeating timer would carry each tick's lateness into every later one: each tick is
     // aimed at the next whole second from the click instead.
-    if (Timer->IsActive())
-        Timer->Start(TimeToNextTick(MSteadyClock() - MRunStart, MTicksDone));
+    Timer->Start(TimeToNextTick(MSteadyClock() - MRunStart, MTicksDone));
 }
 
 void TMainForm::PlayMessage(int N)

@@ -51,10 +51,7 @@ TTickTimer::TTickTimer(QObject *Parent) : QObject(Parent), MSystem(new TSystemTi
                 &TTickTimer::SystemTimerTimeout);
         MSystem->Due = new QTimer(this);
         MSystem->Due->setSingleShot(true);
-        connect(MSystem->Due, &QTimer::timeout, this, [this] {
-            if (MActive)
-                emit Timeout();
-        });
+        connect(MSystem->Due, &QTimer::timeout, this, &TTickTimer::Timeout);
     } else {
         MSystem->Fallback = new QTimer(this);
         MSystem->Fallback->setTimerType(Qt::PreciseTimer);
