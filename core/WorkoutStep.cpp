@@ -46,3 +46,10 @@ std::chrono::nanoseconds TimeToNextTick(std::chrono::nanoseconds Elapsed, int Ti
     using namespace std::chrono;
     return std::max(seconds(TicksDone + 1) - Elapsed, nanoseconds::zero());
 }
+
+std::chrono::nanoseconds LateTickShift(std::chrono::nanoseconds Elapsed, int TicksDone)
+{
+    using namespace std::chrono;
+    const nanoseconds Lateness = Elapsed - seconds(TicksDone);
+    return Lateness > LateTickBound ? Lateness : nanoseconds::zero();
+}

@@ -330,6 +330,7 @@ void TMainForm::TimerTimer()
 {
     const auto Describe = qScopeGuard([this] { UpdateAccessibleTexts(); });
     ++MTicksDone;
+    MRunStart += LateTickShift(MSteadyClock() - MRunStart, MTicksDone);
     // The run may end at this tick, and the timer with it.
     const auto Aim = qScopeGuard([this] {
         if (Timer->IsActive())
@@ -366,7 +367,7 @@ void TMainForm::TimerTimer()
 void TMainForm::AimNextTick()
 {
     // A repeating timer would carry each tick's lateness into every later one: each tick is
-    // aimed at the next whole second from the click instead.
+    // aimed at the next whole second from the click instead, or from the last stall.
     Timer->Start(TimeToNextTick(MSteadyClock() - MRunStart, MTicksDone));
 }
 

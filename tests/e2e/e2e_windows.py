@@ -13,8 +13,8 @@ import subprocess
 import sys
 import time
 
-from palmora_e2e import (Home, Palmora, XServer, check, hear_first_two_prompts, log, main,
-                         need_tools, utf16_history)
+from palmora_e2e import (Home, Palmora, XServer, announcement_outlasts_a_stop, check,
+                         hear_first_two_prompts, log, main, need_tools, utf16_history)
 
 EXE = os.path.abspath(sys.argv[1])
 TITLE = r"^Palmora \d{4}/\d{2}/\d{2}$"
@@ -196,6 +196,32 @@ def session_ends_during_a_run():
     check(not others, f"a window is left on the screen: {others}")
 
 
+def windows_process():
+    """The Unix process that Wine runs palmora.exe in: Wine names it after the program."""
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                program = f.read().split(b"\0")[0]
+        except OSError:
+            continue
+        if program.lower().endswith(b"palmora.exe"):
+            return int(entry)
+    check(False, "no process runs palmora.exe")
+
+
+def announcement_outlasts_a_stop_under_wine():
+    """palmora.exe's process stopped for ten seconds in the middle of the announcement, as a
+    sleeping laptop is to Windows' clock: going on, it does not make up the missed seconds."""
+    home = WineHome("windows-stall")
+    xserver = XServer(home)
+    app = start(home, xserver)
+    app.wait_window(30)
+    announcement_outlasts_a_stop(app, windows_process())
+    app.close()
+    app.expect_clean_exit(30)
+
+
 if __name__ == "__main__":
     sys.exit(main([roaming_appdata_on_a_missing_drive, icon_from_the_first_map,
-                   run_close_and_reopen, session_ends_during_a_run]))
+                   run_close_and_reopen, session_ends_during_a_run,
+                   announcement_outlasts_a_stop_under_wine]))

@@ -500,6 +500,57 @@ def _default_signals():
         signal.signal(number, signal.SIG_DFL)
 
 
+def text_left_edge(app):
+    """Where the step text's ink begins, from the left of its label, or None for no text: the
+    announcement's "まずは右：1回目" begins well left of step 1's "右：1回目", both leaning right.
+    One column in four, each read as a slice of the blue channel: fast enough to poll."""
+    x, y, w, h = app.form.label_count
+    data = app.grab((x, y, w, h)).data
+    stride = w * 4
+    for column in range(0, w, 4):
+        if min(data[column * 4::stride]) < CREAM[2] - 96:
+            return column
+    return None
+
+
+def announcement_outlasts_a_stop(app, pid, stop_at=2.5, stopped_for=10.0):
+    """Starts a run, stops the program's process stop_at seconds into the five-second
+    announcement for stopped_for seconds and lets it go on: the ticks it missed count as one,
+    so the announcement stays for the whole seconds it had left, and step 1 (with its prompts)
+    comes neither at once nor in the first second. Returns when step 1 shows."""
+    time.sleep(1.0)  # painted
+    announcement = text_left_edge(app)
+    check(announcement is not None, "no step text on the idle window")
+    clicked = app.click_button()
+    time.sleep(max(0.0, clicked + stop_at - time.monotonic()))
+    check(text_left_edge(app) == announcement, "the announcement did not last 2.5 s")
+    os.kill(pid, signal.SIGSTOP)
+    stopped = time.monotonic()
+    try:
+        time.sleep(stopped_for)
+    finally:
+        os.kill(pid, signal.SIGCONT)
+    resumed = time.monotonic()
+    log(f"stopped {stopped - clicked:.2f} s after the click for {resumed - stopped:.2f} s")
+    # The window's contents are the server's: readable while the program catches up.
+    changed = None
+    while time.monotonic() < resumed + 10:
+        edge = text_left_edge(app)
+        if edge is not None and edge > announcement + 50:
+            changed = time.monotonic()
+            break
+        time.sleep(0.02)
+    check(changed is not None, "step 1 did not come within 10 s of going on")
+    after = changed - resumed
+    log(f"step 1 came {after:.2f} s after going on, {changed - clicked - (resumed - stopped):.2f}"
+        " s of running after the click")
+    # The tick missed while stopped comes at once, and counts as one; each tick left after it
+    # comes a second after the one before.
+    due = 5 - int(stop_at) - 1
+    check(due - 0.5 <= after <= due + 1.5,
+          f"step 1 came {after:.2f} s after going on, where {due} s of the announcement were left")
+
+
 def utf16_history(lines):
     """A history file as Palmora writes it."""
     return b"\xff\xfe" + "".join(line + "\r\n" for line in lines).encode("utf-16-le")

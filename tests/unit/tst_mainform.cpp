@@ -24,6 +24,7 @@ namespace {
 
 const QString Reset = QStringLiteral("まずは右：1回目");
 const QDateTime Morning(QDate(2024, 3, 5), QTime(22, 7, 30));
+constexpr std::chrono::microseconds TickLateness(1500);
 
 QString Prompt(int N)
 {
@@ -45,6 +46,8 @@ private slots:
     void ActivationHappensOnce();
     void StartShowsFiveSecondsAndPlaysTheCue();
     void TicksKeepToTheClicksOwnSeconds();
+    void AStallCountsAsOneTick_data();
+    void AStallCountsAsOneTick();
     void StepChanges_data();
     void StepChanges();
     void WholeRunPlaysEveryPromptInOrder();
@@ -67,6 +70,13 @@ private:
     void StartRun();
     void Tick(int Times);
     void CompleteRunAt(const QDateTime &Moment);
+    struct TTimedRun
+    {
+        QStringList Seconds;                  // what each tick shows and plays
+        std::chrono::nanoseconds EntryAt{-1}; // from the click
+        std::chrono::nanoseconds ShortestWait{std::chrono::hours(1)};
+    };
+    TTimedRun RunOnTheClock(int StalledTick, std::chrono::nanoseconds Stall);
     QString HistoryPath() const { return DataFolder + HistoryFileName; }
     Qt::Alignment CountAlignment() const
     {
@@ -581,6 +591,69 @@ void TMainFormTest::TicksKeepToTheClicksOwnSeconds()
     QTest::mouseClick(MForm->Button, Qt::LeftButton);
     QVERIFY(!MForm->Timer->IsActive());
     QCOMPARE(MForm->Timer->Interval(), 1000);
+}
+
+TMainFormTest::TTimedRun TMainFormTest::RunOnTheClock(int StalledTick,
+                                                      std::chrono::nanoseconds Stall)
+{
+    using namespace std::chrono;
+    const steady_clock::time_point Origin(hours(1));
+    steady_clock::time_point Now = Origin;
+    MForm->SetSteadyClock([&Now] { return Now; });
+    StartRun();
+    MSound.TakePlayed();
+    TTimedRun Run;
+    for (int Tick = 1; MForm->Timer->IsActive(); ++Tick) {
+        const nanoseconds Wait = MForm->Timer->Wait();
+        Run.ShortestWait = std::min(Run.ShortestWait, Wait);
+        // Every tick comes a little late, as from a busy event loop; one comes after a stall.
+        Now += Wait + TickLateness + (Tick == StalledTick ? Stall : nanoseconds::zero());
+        const int Entries = MForm->ListBox->count();
+        MForm->TimerTimer();
+        if (MForm->ListBox->count() != Entries)
+            Run.EntryAt = Now - Origin;
+        Run.Seconds.append(QStringLiteral("%1 %2 %3 %4 %5")
+                               .arg(MForm->WorkoutMode())
+                               .arg(MForm->LabelCount->text(), MForm->LabelTime->text(),
+                                    MSound.TakePlayed().join(u','))
+                               .arg(MForm->ListBox->count() - Entries));
+    }
+    return Run;
+}
+
+void TMainFormTest::AStallCountsAsOneTick_data()
+{
+    QTest::addColumn<int>("StalledTick");
+    QTest::addColumn<qint64>("StallMilliseconds");
+    QTest::newRow("1.2 s in the announcement") << 2 << qint64(1200);
+    QTest::newRow("5 s in a work interval") << 60 << qint64(5000);
+    QTest::newRow("15 min asleep in a rest") << 150 << qint64(15 * 60 * 1000);
+    // Due with two seconds of the announcement left, it comes after the step would have ended.
+    QTest::newRow("across a step's end") << 3 << qint64(7000);
+    QTest::newRow("15 min asleep before the last step") << 666 << qint64(15 * 60 * 1000);
+}
+
+void TMainFormTest::AStallCountsAsOneTick()
+{
+    QFETCH(int, StalledTick);
+    QFETCH(qint64, StallMilliseconds);
+    using namespace std::chrono;
+    const nanoseconds Stall = milliseconds(StallMilliseconds);
+
+    const TTimedRun Steady = RunOnTheClock(0, {});
+    QCOMPARE(Steady.Seconds.size(), 667);
+    // Without a stall every tick keeps to the click's seconds: no lateness adds up.
+    QCOMPARE(Steady.EntryAt.count(), nanoseconds(seconds(666) + TickLateness).count());
+
+    const TTimedRun Stalled = RunOnTheClock(StalledTick, Stall);
+    // One second a tick, every step and prompt in its place, as if nothing had happened...
+    QCOMPARE(Stalled.Seconds, Steady.Seconds);
+    // ...and no tick made up at once: the run is done only once it has been done.
+    QVERIFY2(Stalled.ShortestWait > milliseconds(500),
+             qPrintable(QString::number(Stalled.ShortestWait.count())));
+    // The seconds after the stall count from when its tick came, its small lateness included.
+    QVERIFY(Stalled.EntryAt >= Steady.EntryAt + Stall);
+    QVERIFY(Stalled.EntryAt <= Steady.EntryAt + Stall + TickLateness);
 }
 
 void TMainFormTest::ClosingTheWindowStillEndsTheProgram()

@@ -12,6 +12,8 @@ private slots:
     void StepsOutsideTheRunHaveNoEntry();
     void TicksAreAimedAtTheRunsSeconds_data();
     void TicksAreAimedAtTheRunsSeconds();
+    void AStalledTickCountsAsOne_data();
+    void AStalledTickCountsAsOne();
     void RunLastsSixHundredSixtySixSecondsToItsEntry();
 };
 
@@ -59,6 +61,35 @@ void TWorkoutStepTest::TicksAreAimedAtTheRunsSeconds()
     using namespace std::chrono;
     QCOMPARE(TimeToNextTick(microseconds(ElapsedMicroseconds), TicksDone).count(),
              nanoseconds(microseconds(WaitMicroseconds)).count());
+}
+
+void TWorkoutStepTest::AStalledTickCountsAsOne_data()
+{
+    QTest::addColumn<qint64>("ElapsedMicroseconds");
+    QTest::addColumn<int>("TicksDone");
+    QTest::addColumn<qint64>("ShiftMicroseconds");
+    // A busy moment keeps the click's seconds.
+    QTest::newRow("on time") << qint64(3000000) << 3 << qint64(0);
+    QTest::newRow("a little late") << qint64(3002400) << 3 << qint64(0);
+    QTest::newRow("at the bound") << qint64(3500000) << 3 << qint64(0);
+    // Beyond it the tick is where the run's seconds count from.
+    QTest::newRow("just beyond the bound") << qint64(3500001) << 3 << qint64(500001);
+    QTest::newRow("stopped 10 s") << qint64(12000300) << 2 << qint64(10000300);
+    QTest::newRow("a night's sleep")
+        << qint64(8LL * 3600 * 1000000 + 30000000) << 30 << qint64(8LL * 3600 * 1000000);
+}
+
+void TWorkoutStepTest::AStalledTickCountsAsOne()
+{
+    QFETCH(qint64, ElapsedMicroseconds);
+    QFETCH(int, TicksDone);
+    QFETCH(qint64, ShiftMicroseconds);
+    using namespace std::chrono;
+    const nanoseconds Shift = LateTickShift(microseconds(ElapsedMicroseconds), TicksDone);
+    QCOMPARE(Shift.count(), nanoseconds(microseconds(ShiftMicroseconds)).count());
+    // After the shift the tick is on time: the next one is a whole second away.
+    const nanoseconds Next = TimeToNextTick(microseconds(ElapsedMicroseconds) - Shift, TicksDone);
+    QVERIFY(Next >= milliseconds(500) && Next <= seconds(1));
 }
 
 void TWorkoutStepTest::StepsOutsideTheRunHaveNoEntry()
