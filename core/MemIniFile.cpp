@@ -72,9 +72,18 @@ std::optional<int> ParseInteger(QStringView Text)
 
 TMemIniFile::TMemIniFile(const QString &FileName) : MFileName(FileName)
 {
-    if (!FileExists(FileName))
-        return;
-    const TDecodedText Decoded = DecodeText(ReadFileBytes(FileName, MaxIniFileSize));
+    if (FileExists(FileName))
+        ReadBytes(ReadFileBytes(FileName, MaxIniFileSize));
+}
+
+TMemIniFile::TMemIniFile(const QString &FileName, QByteArrayView Bytes) : MFileName(FileName)
+{
+    ReadBytes(Bytes);
+}
+
+void TMemIniFile::ReadBytes(QByteArrayView Bytes)
+{
+    const TDecodedText Decoded = DecodeText(Bytes);
     MEncoding = Decoded.Encoding;
     MLineBreak = LineBreakOf(Decoded.Text);
     MLines = SplitLines(Decoded.Text);
@@ -169,8 +178,13 @@ void TMemIniFile::WriteBool(const QString &Section, const QString &Ident, bool V
 
 void TMemIniFile::UpdateFile() const
 {
+    ReplaceFile(MFileName, FileBytes());
+}
+
+QByteArray TMemIniFile::FileBytes() const
+{
     QString Text;
     for (const QString &Line : MLines)
         Text += Line + MLineBreak;
-    ReplaceFile(MFileName, EncodeText(Text, MEncoding));
+    return EncodeText(Text, MEncoding);
 }

@@ -24,6 +24,8 @@ public:
     // Throws TFileError when the file exists but can't be read, TFileTooLargeError when it is
     // larger than MaxIniFileSize.
     explicit TMemIniFile(const QString &FileName);
+    // The file FileName as if it held Bytes, without reading it.
+    TMemIniFile(const QString &FileName, QByteArrayView Bytes);
 
     QString ReadString(const QString &Section, const QString &Ident, const QString &Default) const;
     // Decimal, or hexadecimal after "0x" or "$"; anything else gives Default.
@@ -39,10 +41,13 @@ public:
     // one is written in the system's code page without a byte-order mark. Atomic: on failure
     // the old file is left whole. Throws TFileError.
     void UpdateFile() const;
+    // What UpdateFile writes.
+    QByteArray FileBytes() const;
 
     TTextEncoding Encoding() const { return MEncoding; }
 
 private:
+    void ReadBytes(QByteArrayView Bytes);
     qsizetype FindSection(const QString &Section) const;
     qsizetype FindKey(qsizetype Header, const QString &Ident, qsizetype &Equals) const;
 
