@@ -9,11 +9,12 @@
   windows    palmora.exe under Wine against the same bare window built for Windows, and
              against a plain Win32 window: Wine's own floor; their file sizes
 
-usage: palmora_bench.py BUILD_DIR [--quick] [--startup-only] [--rounds N] [--compare OTHER_PALMORA]
-                        [--windows WINDOWS_BUILD_DIR [--windows-only]]
+usage: palmora_bench.py BUILD_DIR [--quick] [--startup-only | --timing-only] [--rounds N]
+                        [--compare OTHER_PALMORA] [--windows WINDOWS_BUILD_DIR [--windows-only]]
 
---compare adds another build of Palmora to the start-up rounds, interleaved with the rest, so
-that a change is measured side by side with the program before it.
+--compare adds another build of Palmora to the start-up rounds, interleaved with the rest, and
+times its run after Palmora's, so that a change is measured side by side with the program
+before it.
 """
 import os
 import random
@@ -35,6 +36,7 @@ from Xlib.ext import damage, xtest  # noqa: E402
 BUILD = sys.argv[1]
 QUICK = "--quick" in sys.argv[2:]
 STARTUP_ONLY = "--startup-only" in sys.argv[2:]
+TIMING_ONLY = "--timing-only" in sys.argv[2:]
 COMPARE = (sys.argv[sys.argv.index("--compare") + 1]
            if "--compare" in sys.argv[2:-1] else None)
 PALMORA = os.path.join(BUILD, "palmora")
@@ -245,10 +247,10 @@ def ratio_interval(times, base_times):
 class Running:
     """Palmora started for the timing and cost measurements, with the sound server on."""
 
-    def __init__(self, screen, env):
+    def __init__(self, screen, env, program):
         self.screen = screen
         screen.drain()
-        self.process = subprocess.Popen([PALMORA], env=env, stdout=subprocess.DEVNULL,
+        self.process = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         self.window, _ = screen.wait_map(now() + 20)
         screen.unwatch()
@@ -352,8 +354,8 @@ def cost(before, after, seconds):
             f"{wakeups}", f"{wakeups / seconds:.2f}", threads or "none"]
 
 
-def bench_run(screen, env, folder):
-    app = Running(screen, env)
+def bench_run(screen, env, folder, program=PALMORA):
+    app = Running(screen, env, program)
     time.sleep(3)  # the prompts decoded, start-up over
     rows = []
     snapshot = app.tasks()
@@ -426,7 +428,8 @@ def bench_run(screen, env, folder):
     if timer:
         rows_timing.append(summary("program wakes for the tick", timer))
     rows_timing.append(summary("tick shows on screen", lateness))
-    table(f"Timing at real speed: ms after the click + N s, for step 0 and the whole of step 1 "
+    table(f"{program}: timing at real speed: ms after the click + N s, for step 0 and the whole "
+          f"of step 1 "
           f"(goals: the program awake at most 2 ms after, and under 10 ms on screen at the end of "
           f"the run, no growth). The program's wake-ups count "
           f"from its first wake-up after the click (- where a playing prompt hides the tick); "
@@ -434,7 +437,7 @@ def bench_run(screen, env, folder):
           f"click itself shows {(clicked - sent) * 1000:.1f} ms after it is sent",
           ["tick N"] + [str(t) for t in pick] + ["median", "max", "drift per tick",
                                                  f"predicted at {RUN_END} s"], rows_timing)
-    table("Cost of the process (goals: no wake-ups of its own while waiting; while running, well "
+    table(f"{program}: cost of the process (goals: no wake-ups of its own while waiting; while running, well "
           "under 1% of a core and about 2 wake-ups a second between prompts)",
           ["state", "seconds", "CPU ms", "% of a core", "wake-ups", "per second",
            "per second, by thread"], rows)
@@ -539,9 +542,12 @@ def main():
         env_sound = dict(screen.xserver.env)
         env_silent = silent.env(screen.xserver.display_name)
         if not WINDOWS_ONLY:
-            bench_startup(screen, env_sound, env_silent)
+            if not TIMING_ONLY:
+                bench_startup(screen, env_sound, env_silent)
             if not STARTUP_ONLY:
                 bench_run(screen, env_sound, home.root)
+                if COMPARE:
+                    bench_run(screen, env_sound, home.root, COMPARE)
         if WINDOWS:
             bench_windows(screen)
     finally:
