@@ -523,7 +523,8 @@ def bench_windows(screen):
 
 
 def main():
-    wanted = () if WINDOWS_ONLY else (PALMORA, BARE) + ((COMPARE,) if COMPARE else ())
+    wanted = () if WINDOWS_ONLY else ((PALMORA,) + (() if TIMING_ONLY else (BARE,)) +
+                                      ((COMPARE,) if COMPARE else ()))
     if WINDOWS:
         wanted += tuple(os.path.join(WINDOWS, exe)
                         for exe in ("palmora.exe", "bare_window.exe", "win32_window.exe"))
