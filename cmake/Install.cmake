@@ -4,6 +4,8 @@ include(GNUInstallDirs)
 
 # The desktop's name for Palmora: desktop entry, icon, metainfo and the running window share it.
 set(PALMORA_APP_ID org.orvelproject.Palmora)
+# Who answers for the package: its Maintainer, and the signature of every changelog entry.
+set(PALMORA_MAINTAINER "Orvel Project <palmora@orvelproject.org>")
 target_compile_definitions(palmora PRIVATE PALMORA_APP_ID="${PALMORA_APP_ID}")
 
 if(WIN32)
@@ -65,11 +67,31 @@ if(UNIX AND NOT APPLE)
         RENAME ${PALMORA_APP_ID}.svg)
     # The carried faces' licence travels with them, in the form Debian wants.
     install(FILES ${PALMORA_LINUX_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/palmora)
+
+    # The manual page and the changelog as Debian keeps them: gzip at its best, with no name
+    # or time in the header.
+    set(PALMORA_DEBIAN_DIR ${PROJECT_BINARY_DIR}/debian)
+    set(PALMORA_MAKE_CHANGELOG ${PROJECT_SOURCE_DIR}/cmake/DebianChangelog.cmake)
+    add_custom_command(OUTPUT ${PALMORA_DEBIAN_DIR}/changelog.gz ${PALMORA_DEBIAN_DIR}/palmora.1.gz
+        COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/CHANGELOG.md
+            -DOUTPUT=${PALMORA_DEBIAN_DIR}/changelog -DPACKAGE=palmora -DVERSION=${PROJECT_VERSION}
+            -DMAINTAINER=${PALMORA_MAINTAINER} -P ${PALMORA_MAKE_CHANGELOG}
+        COMMAND ${CMAKE_COMMAND} -E copy ${PALMORA_LINUX_DIR}/palmora.1 ${PALMORA_DEBIAN_DIR}
+        COMMAND gzip -9nf ${PALMORA_DEBIAN_DIR}/changelog ${PALMORA_DEBIAN_DIR}/palmora.1
+        DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PALMORA_MAKE_CHANGELOG}
+            ${PALMORA_LINUX_DIR}/palmora.1
+        COMMENT "Compressing the manual page and the changelog in Debian's form"
+        VERBATIM)
+    add_custom_target(debian_docs ALL
+        DEPENDS ${PALMORA_DEBIAN_DIR}/changelog.gz ${PALMORA_DEBIAN_DIR}/palmora.1.gz)
+    install(FILES ${PALMORA_DEBIAN_DIR}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/palmora)
+    install(FILES ${PALMORA_DEBIAN_DIR}/palmora.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 set(CPACK_PACKAGE_NAME palmora)
 set(CPACK_PACKAGE_VENDOR "Orvel Project")
-set(CPACK_PACKAGE_CONTACT "Orvel Project")
+set(CPACK_PACKAGE_CONTACT "${PALMORA_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "exercise timer that works the right and the left side in turn")
 set(CPACK_PACKAGE_DESCRIPTION
     "Palmora leads you through a fixed routine of four two-minute work intervals,\n\

@@ -66,8 +66,12 @@ kill "$PALMORA"
 wait "$PALMORA"
 [ "$LOADED" = yes ] || { cat "$ROOT/palmora.log"; fail "the installed program did not load its plugin"; }
 
-# A screenshot for the software centres, and a release entry for the version being built.
-/usr/bin/python3 - "$METAINFO" "$VERSION" <<'EOF' || fail "metainfo content"
+# A screenshot for the software centres, and a release entry for the version being built, of
+# the day the changelog gives it.
+/usr/bin/python3 - "$METAINFO" "$VERSION" "$SHARE/doc/palmora/changelog.gz" <<'EOF' ||
+import email.utils
+import gzip
+import re
 import sys
 import xml.etree.ElementTree as ET
 
@@ -78,5 +82,15 @@ if not images or not images[0].text.startswith("https://"):
 release = root.find("./releases/release")
 if release is None or release.get("version") != sys.argv[2]:
     sys.exit(f"newest release is not {sys.argv[2]}: bump the metainfo with the version")
+changelog = gzip.open(sys.argv[3], "rt", encoding="utf-8").read()
+version = re.match(r"palmora \(([^)]+)\)", changelog)
+signed = re.search(r"^ -- .+?  (.+)$", changelog, re.MULTILINE)
+if not version or not signed:
+    sys.exit("the changelog has no entry in Debian's form")
+day = email.utils.parsedate_to_datetime(signed.group(1)).date().isoformat()
+if (version.group(1), day) != (release.get("version"), release.get("date")):
+    sys.exit(f"the changelog's newest entry is {version.group(1)} of {day}, the metainfo's "
+             f"{release.get('version')} of {release.get('date')}")
 EOF
+    fail "metainfo content"
 echo "ok: installed tree in the standard places, desktop entry and metainfo valid, plugin found"

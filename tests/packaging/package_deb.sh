@@ -64,6 +64,8 @@ dpkg-deb -c "$DEB" | awk '{print $6}' >"$TMP/contents"
 for FILE in ./usr/bin/palmora \
     ./usr/lib/palmora/palmora_qtsound.so \
     ./usr/share/doc/palmora/copyright \
+    ./usr/share/doc/palmora/changelog.gz \
+    ./usr/share/man/man1/palmora.1.gz \
     ./usr/share/applications/$APP_ID.desktop \
     ./usr/share/metainfo/$APP_ID.metainfo.xml \
     ./usr/share/icons/hicolor/48x48/apps/$APP_ID.png \
