@@ -43,7 +43,9 @@ endif()
 
 if(PALMORA_QT_SOUND)
     # A private folder: the plugin is Palmora's alone. The program finds it from its own place.
-    set(PALMORA_PLUGIN_DIR ${CMAKE_INSTALL_LIBDIR}/palmora)
+    # One level below lib/palmora, where CPack would give the package an ldconfig call it
+    # doesn't need: no program links to the plugin.
+    set(PALMORA_PLUGIN_DIR ${CMAKE_INSTALL_LIBDIR}/palmora/plugins)
     install(TARGETS palmora_qtsound LIBRARY DESTINATION ${PALMORA_PLUGIN_DIR})
     file(RELATIVE_PATH PALMORA_PLUGIN_RELATIVE_DIR /${CMAKE_INSTALL_BINDIR} /${PALMORA_PLUGIN_DIR})
     target_compile_definitions(palmora_ui PRIVATE
@@ -67,6 +69,9 @@ if(UNIX AND NOT APPLE)
         RENAME ${PALMORA_APP_ID}.svg)
     # The carried faces' licence travels with them, in the form Debian wants.
     install(FILES ${PALMORA_LINUX_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/palmora)
+    # What lintian can't tell apart from a fault, with the reason.
+    install(FILES ${PALMORA_LINUX_DIR}/palmora.lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME palmora)
 
     # The manual page and the changelog as Debian keeps them: gzip at its best, with no name
     # or time in the header.
@@ -87,6 +92,21 @@ if(UNIX AND NOT APPLE)
     install(FILES ${PALMORA_DEBIAN_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/palmora)
     install(FILES ${PALMORA_DEBIAN_DIR}/palmora.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+    # A stripped install (the package's) drops the compiler's .comment notes too, as Debian's
+    # own strip step does; plain `strip` keeps them.
+    set(PALMORA_BINARIES ${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:palmora>)
+    if(PALMORA_QT_SOUND)
+        list(APPEND PALMORA_BINARIES ${PALMORA_PLUGIN_DIR}/$<TARGET_FILE_NAME:palmora_qtsound>)
+    endif()
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            foreach(BINARY ${PALMORA_BINARIES})
+                execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${BINARY}\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+            endforeach()
+        endif()")
 endif()
 
 set(CPACK_PACKAGE_NAME palmora)

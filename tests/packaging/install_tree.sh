@@ -51,8 +51,8 @@ done
 # installed program finds it (offscreen: the window is painted at once, the plugin comes next).
 grep -q "SIL OPEN FONT LICENSE Version 1.1" "$SHARE/doc/palmora/copyright" ||
     fail "no font licence in the copyright file"
-PLUGIN="$ROOT/usr/lib/palmora/palmora_qtsound.so"
-[ -f "$PLUGIN" ] || fail "no sound plugin in /usr/lib/palmora"
+PLUGIN="$ROOT/usr/lib/palmora/plugins/palmora_qtsound.so"
+[ -f "$PLUGIN" ] || fail "no sound plugin in /usr/lib/palmora/plugins"
 mkdir "$ROOT/data"
 XDG_DATA_HOME="$ROOT/data" "$ROOT/usr/bin/palmora" >"$ROOT/palmora.log" 2>&1 &
 PALMORA=$!

@@ -62,7 +62,7 @@ if dpkg-deb -f "$DEB" Depends Recommends Suggests | grep -q 'fonts-'; then
 fi
 dpkg-deb -c "$DEB" | awk '{print $6}' >"$TMP/contents"
 for FILE in ./usr/bin/palmora \
-    ./usr/lib/palmora/palmora_qtsound.so \
+    ./usr/lib/palmora/plugins/palmora_qtsound.so \
     ./usr/share/doc/palmora/copyright \
     ./usr/share/doc/palmora/changelog.gz \
     ./usr/share/man/man1/palmora.1.gz \
@@ -109,7 +109,7 @@ run_palmora() {
     WID="$(DISPLAY=":$DISPLAY_NUMBER" /usr/bin/python3 "$XWINDOW" wait '^Palmora ' 30)" ||
         { kill "$PALMORA"; cat "$TMP/palmora.log"; fail "no window"; }
     # The plugin comes once the window is painted.
-    PLUGIN=/usr/lib/palmora/palmora_qtsound.so
+    PLUGIN=/usr/lib/palmora/plugins/palmora_qtsound.so
     for _ in $(seq 100); do
         grep -q "$PLUGIN" "/proc/$PALMORA/maps" && break
         sleep 0.1
