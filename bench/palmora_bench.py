@@ -27,10 +27,12 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The tests' harness, and the Wine prefix of the Windows checks.
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "helpers"))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 from palmora_e2e import Form, Home, PulseServer, XServer, at_exit, run_cleanups  # noqa: E402
 from e2e_windows import WineHome  # noqa: E402
-from Xlib import X, protocol  # noqa: E402
+from Xlib import X  # noqa: E402
 from Xlib.ext import damage, xtest  # noqa: E402
 
 BUILD = sys.argv[1]
@@ -134,7 +136,8 @@ class Screen:
         """When none of the points shows the black root any more: checked at each drawing the
         server reports, and every 5 ms in case one came before the watch began."""
         try:
-            while not all(self.pixel(window, x, y) != (0, 0, 0) for x, y in points):
+            while not all(self.xserver.grab(window.id, (x, y, 1, 1)).pixel(0, 0) != (0, 0, 0)
+                          for x, y in points):
                 event = self.next_event(deadline, poll=0.005)
                 while event is not None and not (isinstance(event, damage.DamageNotify)
                                                  and event.drawable.id == window.id):
@@ -153,16 +156,8 @@ class Screen:
         self.x.sync()
         self.drain()
 
-    def pixel(self, window, x, y):
-        data = window.get_image(x, y, 1, 1, X.ZPixmap, 0xFFFFFFFF).data
-        return data[2], data[1], data[0]
-
     def close(self, window):
-        event = protocol.event.ClientMessage(
-            window=window, client_type=self.x.intern_atom("WM_PROTOCOLS"),
-            data=(32, [self.x.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
-        window.send_event(event)
-        self.x.flush()
+        self.xserver.close(window.id)
 
 
 def start_once(screen, command, env):

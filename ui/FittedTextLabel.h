@@ -5,8 +5,8 @@
 #include <QLabel>
 
 // A label that shows its text whole: at its font's size where that fits, smaller where the
-// label is too small for it, never cut (see FitText). Only the horizontal alignment and top
-// or vertical centre are honoured.
+// label is too small for it; only below the readable floor is it cut at its edges (see
+// FitText). Only the horizontal alignment and top or vertical centre are honoured.
 class TFittedTextLabel : public QLabel
 {
     Q_OBJECT

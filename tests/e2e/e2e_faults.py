@@ -12,8 +12,9 @@ import os
 import sys
 import time
 
-from palmora_e2e import (Home, Mount, Palmora, XServer, check, log, main, skip_unless,
-                         utf16_history)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "helpers"))
+from palmora_e2e import (  # noqa: E402
+    Home, Mount, Palmora, XServer, check, log, main, skip_unless, utf16_history)
 
 BINARY = sys.argv[1]
 # More lines than the file keeps, so that a successful save changes it.

@@ -5,10 +5,12 @@ opens there; once B is gone, the same stored window opens centred on A.
 
 usage: e2e_monitors.py PALMORA_BINARY
 """
+import os
 import sys
 import time
 
-from palmora_e2e import Home, Palmora, XServer, check, log, main, need_tools
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "helpers"))
+from palmora_e2e import Home, Palmora, XServer, check, log, main, need_tools  # noqa: E402
 
 BINARY = sys.argv[1]
 ON_B = (2300, 200, 1000, 500)  # x, y, width, height: wholly on the right-hand monitor

@@ -15,8 +15,10 @@ import signal
 import sys
 import time
 
-from palmora_e2e import (CREAM, SKY_BLUE, Home, Palmora, XServer, bounding_box, check, log,
-                         main, overlap, utf16_history)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "helpers"))
+from palmora_e2e import (  # noqa: E402
+    CREAM, SKY_BLUE, Home, Palmora, XServer, bounding_box, check, log, main, overlap,
+    utf16_history)
 
 BINARY = sys.argv[1]
 SPEED = 20

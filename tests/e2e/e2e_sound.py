@@ -5,9 +5,11 @@ and the step-1 prompt five seconds later, with nothing in between.
 
 usage: e2e_sound.py PALMORA_BINARY
 """
+import os
 import sys
 
-from palmora_e2e import Home, Palmora, XServer, hear_first_two_prompts, main
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "helpers"))
+from palmora_e2e import Home, Palmora, XServer, hear_first_two_prompts, main  # noqa: E402
 
 BINARY = sys.argv[1]
 

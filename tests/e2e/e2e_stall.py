@@ -6,9 +6,11 @@ first second.
 
 usage: e2e_stall.py PALMORA_BINARY
 """
+import os
 import sys
 
-from palmora_e2e import Home, Palmora, XServer, announcement_outlasts_a_stop, main
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "helpers"))
+from palmora_e2e import Home, Palmora, XServer, announcement_outlasts_a_stop, main  # noqa: E402
 
 BINARY = sys.argv[1]
 

@@ -7,12 +7,14 @@ Palmora.ini: a Wayland client can't know it.
 
 usage: e2e_wayland.py PALMORA_BINARY
 """
+import os
 import re
 import signal
 import sys
 import time
 
-from palmora_e2e import CheckFailed, Home, Palmora, Weston, XServer, check, log, main
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "helpers"))
+from palmora_e2e import CheckFailed, Home, Palmora, Weston, XServer, check, log, main  # noqa: E402
 
 BINARY = sys.argv[1]
 STORED = (300, 200, 1000, 450)  # x, y, width, height

@@ -13,8 +13,10 @@ import subprocess
 import sys
 import time
 
-from palmora_e2e import (Home, Palmora, XServer, announcement_outlasts_a_stop, check,
-                         hear_first_two_prompts, log, main, need_tools, utf16_history)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "helpers"))
+from palmora_e2e import (  # noqa: E402
+    Home, Palmora, XServer, announcement_outlasts_a_stop, check, hear_first_two_prompts, log, main,
+    need_tools, utf16_history)
 
 EXE = os.path.abspath(sys.argv[1])
 TITLE = r"^Palmora \d{4}/\d{2}/\d{2}$"

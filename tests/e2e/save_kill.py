@@ -23,6 +23,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "helpers"))
+from palmora_e2e import at_exit, check, log, main  # noqa: E402
+
 LOOP = sys.argv[1]
 MIN_KILLS = 100
 # Kills that must land while a save of that file is under way.
@@ -36,9 +39,7 @@ START_SECONDS = 60
 def versions(folder):
     """The versions of the history and of the settings."""
     result = subprocess.run([LOOP, "check", folder], capture_output=True, text=True)
-    if result.returncode != 0:
-        print(f"FAIL: {result.stderr.strip()}")
-        sys.exit(1)
+    check(result.returncode == 0, result.stderr.strip())
     return tuple(int(v) for v in result.stdout.split())
 
 
@@ -90,76 +91,62 @@ def allowed(last_line, before):
     return {(n, settings_before), (n, n)}
 
 
-def give_up(writer, reason):
-    """Stops the loop that is still writing and fails the check."""
-    writer.kill()
-    writer.wait()
-    print(f"FAIL: {reason}")
-    return 1
-
-
-def main():
+def kills_leave_whole_files():
     folder = tempfile.mkdtemp(prefix="palmora-savekill-")
-    try:
-        random.seed(os.environ.get("SAVE_KILL_SEED"))
-        last = (0, 0)
-        kills = 0
-        landed = {"history": 0, "settings": 0, "saved": 0}
-        cycles = []
-        strays = set()
-        started = time.monotonic()
-        while (kills < MIN_KILLS or landed["history"] < MIN_IN_HISTORY or
-               landed["settings"] < MIN_IN_SETTINGS):
-            if kills >= MAX_KILLS:
-                print(f"FAIL: after {kills} kills only {landed} landed in each kind of save")
-                return 1
-            writer = subprocess.Popen([LOOP, "write", folder], stdout=subprocess.PIPE)
-            reports = Reports(writer.stdout)
-            begun = reports.wait_for("history", START_SECONDS)
-            if begun is None:
-                return give_up(writer, f"the loop did not begin a save within {START_SECONDS} s")
-            if not cycles:
-                # The first round measures a whole cycle before it kills.
-                done = reports.wait_for("saved", START_SECONDS)
-                if done is None:
-                    return give_up(writer, f"the loop never got a save done in {START_SECONDS} s")
-                cycles.append(done - begun)
-            window = 2 * statistics.median(cycles[-20:])
-            reports.read(begun + random.uniform(0, window))
-            writer.send_signal(signal.SIGKILL)
-            writer.wait()
-            reports.read(time.monotonic() + 5)  # what the loop wrote before it died
-            writer.stdout.close()
-            kills += 1
+    at_exit(lambda: shutil.rmtree(folder, ignore_errors=True))
+    random.seed(os.environ.get("SAVE_KILL_SEED"))
+    last = (0, 0)
+    kills = 0
+    landed = {"history": 0, "settings": 0, "saved": 0}
+    cycles = []
+    strays = set()
+    started = time.monotonic()
+    while (kills < MIN_KILLS or landed["history"] < MIN_IN_HISTORY or
+           landed["settings"] < MIN_IN_SETTINGS):
+        check(kills < MAX_KILLS, f"after {kills} kills only {landed} landed in each kind of save")
+        writer = subprocess.Popen([LOOP, "write", folder], stdout=subprocess.PIPE)
+        # Stopped however the round ends.
+        at_exit(lambda writer=writer: writer.poll() is None and (writer.kill(), writer.wait()))
+        reports = Reports(writer.stdout)
+        begun = reports.wait_for("history", START_SECONDS)
+        check(begun is not None, f"the loop did not begin a save within {START_SECONDS} s")
+        if not cycles:
+            # The first round measures a whole cycle before it kills.
+            done = reports.wait_for("saved", START_SECONDS)
+            check(done is not None, f"the loop never got a save done in {START_SECONDS} s")
+            cycles.append(done - begun)
+        window = 2 * statistics.median(cycles[-20:])
+        reports.read(begun + random.uniform(0, window))
+        writer.send_signal(signal.SIGKILL)
+        writer.wait()
+        reports.read(time.monotonic() + 5)  # what the loop wrote before it died
+        writer.stdout.close()
+        kills += 1
 
-            saved = [moment for moment, line in reports.lines if line.startswith("saved")]
-            cycles += [b - a for a, b in zip([begun] + saved, saved)]
-            last_line = reports.lines[-1][1] if reports.lines else None
-            if last_line:
-                landed[last_line.split()[0]] += 1
-            now = versions(folder)
-            if now not in allowed(last_line, last):
-                print(f"FAIL: kill {kills}: history and settings at {now} after {last}, "
-                      f"the loop's last report being {last_line!r}")
-                return 1
-            last = now
-            # A killed save may leave its temporary file; the next load must not mind, and
-            # the next round checks that it doesn't. Clear some away to save space.
-            stray = [name for name in os.listdir(folder)
-                     if name not in ("DayTime.log", "Palmora.ini")]
-            strays.update(stray)
-            if len(stray) > 20:
-                for name in stray:
-                    os.remove(os.path.join(folder, name))
-        print(f"ok: {kills} kills in {time.monotonic() - started:.1f} s, each file whole and "
-              f"as the loop's reports allow every time; {landed['history']} landed in a history "
-              f"save, {landed['settings']} in a settings save, {landed['saved']} between saves; "
-              f"save cycle {1000 * statistics.median(cycles):.1f} ms (median), versions {last}; "
-              f"{len(strays)} temporary files left by killed saves")
-        return 0
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
+        saved = [moment for moment, line in reports.lines if line.startswith("saved")]
+        cycles += [b - a for a, b in zip([begun] + saved, saved)]
+        last_line = reports.lines[-1][1] if reports.lines else None
+        if last_line:
+            landed[last_line.split()[0]] += 1
+        now = versions(folder)
+        check(now in allowed(last_line, last),
+              f"kill {kills}: history and settings at {now} after {last}, "
+              f"the loop's last report being {last_line!r}")
+        last = now
+        # A killed save may leave its temporary file; the next load must not mind, and
+        # the next round checks that it doesn't. Clear some away to save space.
+        stray = [name for name in os.listdir(folder)
+                 if name not in ("DayTime.log", "Palmora.ini")]
+        strays.update(stray)
+        if len(stray) > 20:
+            for name in stray:
+                os.remove(os.path.join(folder, name))
+    log(f"{kills} kills in {time.monotonic() - started:.1f} s, each file whole and "
+          f"as the loop's reports allow every time; {landed['history']} landed in a history "
+          f"save, {landed['settings']} in a settings save, {landed['saved']} between saves; "
+          f"save cycle {1000 * statistics.median(cycles):.1f} ms (median), versions {last}; "
+          f"{len(strays)} temporary files left by killed saves")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main([kills_leave_whole_files]))

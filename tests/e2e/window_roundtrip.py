@@ -10,104 +10,54 @@ monitor that is gone and each stored value unreadable in turn; and at a scale fa
 Exits 77 (skipped) where Xvfb or openbox is missing.
 """
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "helpers"))
-from Xlib import X, display  # noqa: E402
-
 import xwindow  # noqa: E402
-from testskip import skip  # noqa: E402
+from palmora_e2e import (  # noqa: E402
+    CheckFailed, Home, Palmora, XServer, at_exit, main, need_tools, wait_for)
+from Xlib import X  # noqa: E402
 
+BINARY = os.path.abspath(sys.argv[1])
 SCREEN = (1920, 1080)
-TITLE = "^Palmora "
-
-
-class Failure(Exception):
-    pass
-
-
-def wait_for(what, probe, seconds=30.0):
-    """Polls probe until it returns something true; fails naming what did not happen. The
-    deadlines are generous: a sanitized build on a busy machine is slow, and a poll ends as soon
-    as its condition holds."""
-    deadline = time.monotonic() + seconds
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out waiting for {what}")
-        time.sleep(0.03)
 
 
 class Session:
-    def __init__(self, palmora, folder):
-        self.palmora = palmora
-        self.env = dict(os.environ)
-        runtime = os.path.join(folder, "runtime")
-        os.mkdir(runtime, 0o700)
-        self.env.update(XDG_DATA_HOME=os.path.join(folder, "data"), XDG_RUNTIME_DIR=runtime,
-                        QT_QPA_PLATFORM="xcb")
-        self.ini = os.path.join(folder, "data", "Orvel Project", "Palmora", "Palmora.ini")
-        self.log = open(os.path.join(folder, "palmora.log"), "w+")
-        self.processes = []
+    """A home, its Xvfb and openbox, and the program opened and closed in them again and again."""
 
-    def start_display(self):
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.processes.append(xvfb)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise Failure("Xvfb did not start")
-        self.env["DISPLAY"] = ":" + number
-        os.environ["DISPLAY"] = self.env["DISPLAY"]
-        self.disp = display.Display()
-        self.processes.append(subprocess.Popen(["openbox"], env=self.env,
-                                               stdout=subprocess.DEVNULL,
-                                               stderr=subprocess.DEVNULL))
-        check = self.disp.intern_atom("_NET_SUPPORTING_WM_CHECK")
+    def __init__(self, name, env=None):
+        need_tools("openbox")
+        self.home = Home(name)
+        self.ini = self.home.path("Palmora.ini")
+        self.xserver = XServer(self.home, *SCREEN)
+        self.disp = self.xserver.x
+        self.env = dict(self.xserver.env, QT_QPA_PLATFORM="xcb", **(env or {}))
+        openbox = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        at_exit(lambda: openbox.poll() is None and (openbox.terminate(), openbox.wait(5)))
+        check_atom = self.disp.intern_atom("_NET_SUPPORTING_WM_CHECK")
         wait_for("openbox to manage the screen",
-                 lambda: self.disp.screen().root.get_full_property(check, X.AnyPropertyType))
-
-    def stop(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+                 lambda: self.disp.screen().root.get_full_property(check_atom, X.AnyPropertyType))
+        self.apps = []
 
     def open(self):
-        self.app = subprocess.Popen([self.palmora], env=self.env, stdout=self.log,
-                                    stderr=subprocess.STDOUT)
-        self.processes.append(self.app)
-        self.wid = xwindow.find_window(self.disp, TITLE, 60)
-        if self.wid is None:
-            raise Failure("the window did not appear")
+        self.app = Palmora(BINARY, self.home, self.xserver, env=self.env)
+        self.apps.append(self.app)
+        self.wid = self.app.wait_window(60)
 
     def close(self):
-        xwindow.request_close(self.disp, self.wid)
-        try:
-            status = self.app.wait(60)
-        except subprocess.TimeoutExpired:
-            raise Failure("the program did not end when its window was closed")
-        if status != 0:
-            raise Failure(f"the program ended with status {status}")
+        self.app.close()
+        self.app.expect_clean_exit(60)
         # The next program's window gets the same id from the X server: the window manager must
         # have let this one go first, or it may take the new window for the old.
         wait_for("the window manager to let the window go",
                  lambda: self.wid not in xwindow.client_list(self.disp))
+
+    def output(self):
+        """What the program said in this session, for whoever reads a failure."""
+        return "".join(app.output() for app in self.apps)
 
     def frame(self):
         return xwindow.frame_geometry(self.disp, self.wid)
@@ -128,8 +78,8 @@ class Session:
     def expect_frame(self, expected, what):
         try:
             wait_for(what, lambda: self.frame() == expected)
-        except Failure:
-            raise Failure(f"{what}: frame {self.frame()}, expected {expected}")
+        except CheckFailed:
+            raise CheckFailed(f"{what}: frame {self.frame()}, expected {expected}")
 
     def state(self):
         return xwindow.net_wm_state(self.disp, self.wid)
@@ -161,13 +111,13 @@ def close_minimised(session, left, how):
              lambda: "_NET_WM_STATE_HIDDEN" in session.state() and session.iconic())
     session.close()
     if session.settings() != settings_text(left, 0):
-        raise Failure(f"{how}, stored {session.settings()!r}")
+        raise CheckFailed(f"{how}, stored {session.settings()!r}")
     session.open()
     session.expect_frame(left, f"after closing {how}")
     if session.maximized():
-        raise Failure(f"opened maximised after closing {how}")
+        raise CheckFailed(f"opened maximised after closing {how}")
 
-def check(session):
+def check_roundtrip(session):
     # First start: the window manager places the window; the user moves and sizes it.
     session.open()
     first = session.settled_frame()
@@ -178,10 +128,10 @@ def check(session):
     wait_for("the window to move", lambda: session.frame() != first)
     left = session.settled_frame()
     if left[2:] == first[2:] or left[:2] == first[:2]:
-        raise Failure(f"the window was not moved and sized: {first} -> {left}")
+        raise CheckFailed(f"the window was not moved and sized: {first} -> {left}")
     session.close()
     if session.settings() != settings_text(left, 0):
-        raise Failure(f"stored {session.settings()!r} for the frame {left}")
+        raise CheckFailed(f"stored {session.settings()!r} for the frame {left}")
 
     # It comes back on the same pixel, with the same outer size; maximised at close it stores
     # only MAX=1 and comes back maximised over the same normal bounds.
@@ -191,7 +141,7 @@ def check(session):
     wait_for("the window to maximise", session.maximized)
     session.close()
     if session.settings() != settings_text(left, 1):
-        raise Failure(f"maximised, stored {session.settings()!r}")
+        raise CheckFailed(f"maximised, stored {session.settings()!r}")
 
     session.open()
     wait_for("the window to open maximised", session.maximized)
@@ -212,7 +162,7 @@ def check(session):
     session.expect_frame(centred, "stored off every monitor")
     session.close()
     if session.settings() != settings_text(centred, 0):
-        raise Failure(f"after centring, stored {session.settings()!r}")
+        raise CheckFailed(f"after centring, stored {session.settings()!r}")
 
     check_unreadable_keys(session, first)
 
@@ -234,8 +184,8 @@ def check_unreadable_keys(session, unplaced):
     try:
         placed = wait_for("the stored size", lambda: session.frame()[2:] == (900, 500)
                           and session.settled_frame())
-    except Failure:
-        raise Failure(f"stored only the size 900 x 500, the frame is {session.frame()}")
+    except CheckFailed:
+        raise CheckFailed(f"stored only the size 900 x 500, the frame is {session.frame()}")
     session.close()
     for key in stored:
         write(dict(stored, **{key: "abc"}))
@@ -249,7 +199,7 @@ def check_unreadable_keys(session, unplaced):
         session.expect_frame(expected, f"with {key}=abc")
         # Nothing moves it afterwards.
         if session.settled_frame() != expected:
-            raise Failure(f"with {key}=abc the frame moved on to {session.frame()}")
+            raise CheckFailed(f"with {key}=abc the frame moved on to {session.frame()}")
         session.close()
 
 
@@ -271,48 +221,30 @@ def check_scaled(session):
     session.open()
     try:
         wait_for("the stored frame", lambda: near(session.frame()))
-    except Failure:
-        raise Failure(f"at 200 %, stored {stored}, the frame is {session.frame()}")
+    except CheckFailed:
+        raise CheckFailed(f"at 200 %, stored {stored}, the frame is {session.frame()}")
     if not near(session.settled_frame()):
-        raise Failure(f"at 200 %, stored {stored}, the frame moved on to {session.frame()}")
+        raise CheckFailed(f"at 200 %, stored {stored}, the frame moved on to {session.frame()}")
     session.close()
     if session.settings() != settings_text(stored, 0):
-        raise Failure(f"at 200 %, stored {stored}, closing wrote {session.settings()!r}")
+        raise CheckFailed(f"at 200 %, stored {stored}, closing wrote {session.settings()!r}")
 
 
-def main(argv):
-    if len(argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    for tool in ("Xvfb", "openbox", "xdotool"):
-        if not shutil.which(tool):
-            skip(f"{tool} is not installed")
-    with tempfile.TemporaryDirectory() as folder:
-        session = Session(os.path.abspath(argv[1]), folder)
-        os.mkdir(os.path.join(folder, "scaled"))
-        scaled = Session(os.path.abspath(argv[1]), os.path.join(folder, "scaled"))
-        scaled.env["QT_SCALE_FACTOR"] = "2"
-        try:
-            session.start_display()
-            check(session)
-            session.stop()
-            scaled.start_display()
-            check_scaled(scaled)
-        except Failure as failure:
-            session.log.seek(0)
-            scaled.log.seek(0)
-            print(f"FAIL: {failure}\n--- program output ---\n{session.log.read()}"
-                  f"{scaled.log.read()}")
-            return 1
-        finally:
-            session.stop()
-            scaled.stop()
-            session.log.close()
-            scaled.log.close()
-    print("ok: the window comes back on the same pixel, maximised, minimised, when off screen"
-          " and with each value unreadable; in screen pixels at 200 %")
-    return 0
+def telling_output(session, check):
+    """Runs check in session; a failure also tells what the program said."""
+    try:
+        check(session)
+    except CheckFailed as failure:
+        raise CheckFailed(f"{failure}\n--- program output ---\n{session.output()}")
+
+
+def comes_back_as_left():
+    telling_output(Session("roundtrip"), check_roundtrip)
+
+
+def comes_back_as_left_at_200_percent():
+    telling_output(Session("roundtrip-scaled", {"QT_SCALE_FACTOR": "2"}), check_scaled)
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(main([comes_back_as_left, comes_back_as_left_at_200_percent]))

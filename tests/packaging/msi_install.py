@@ -15,7 +15,7 @@ import re
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "helpers"))
 from palmora_e2e import (Home, XServer, at_exit, check, log, main, need_tools,  # noqa: E402
                          utf16_history)
 import msi  # noqa: E402

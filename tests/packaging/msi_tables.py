@@ -18,7 +18,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "helpers"))
 import msi  # noqa: E402
-from testskip import skip  # noqa: E402
+from palmora_e2e import check, main, need_tools  # noqa: E402
 
 MSI, STAGE, VERSION, CMAKE = sys.argv[1:5]
 GUID = re.compile(r"^\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\}$")
@@ -32,15 +32,6 @@ ACTION_IN_SCRIPT = 0x400
 UPGRADE_ONLY_DETECT = 0x2
 UPGRADE_MIN_INCLUSIVE = 0x100
 UPGRADE_MAX_INCLUSIVE = 0x200
-
-
-class CheckFailed(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise CheckFailed(message)
 
 
 def long_name(default_dir):
@@ -200,20 +191,6 @@ def other_builds():
         shutil.rmtree(folder, ignore_errors=True)
 
 
-def main():
-    for tool in ("msiinfo", "msiextract", "wixl", "wixl-heat"):
-        if not shutil.which(tool):
-            skip(f"{tool} is not installed (see tools/install-deps)")
-    failed = 0
-    for test in (product, files, shortcut, uninstall_entry, upgrades, other_builds):
-        try:
-            test()
-            print(f"ok: {test.__name__}")
-        except CheckFailed as failure:
-            print(f"FAIL: {test.__name__}: {failure}")
-            failed += 1
-    return 1 if failed else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    need_tools("msiinfo", "msiextract", "wixl", "wixl-heat")
+    sys.exit(main((product, files, shortcut, uninstall_entry, upgrades, other_builds)))

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 QByteArray Utf16LE(const QString &Text)
@@ -76,6 +78,16 @@ QByteArray LargeHistory(TTextEncoding Encoding, const QStringList &Lines, const 
     return Bytes;
 }
 
+// Puts something at Path where a history file should be; false when it couldn't.
+using TMakeFile = std::function<bool(const QString &Path)>;
+
+enum TFaultKind
+{
+    fkReadOnlyFolder,
+    fkFullDisk,
+    fkPathIsAFolder
+};
+
 // Runs a command as root would; false when this machine doesn't allow it.
 bool Run(const QString &Program, const QStringList &Arguments)
 {
@@ -87,6 +99,8 @@ bool Run(const QString &Program, const QStringList &Arguments)
 
 } // namespace
 
+Q_DECLARE_METATYPE(TMakeFile)
+
 class THistoryFileTest : public QObject
 {
     Q_OBJECT
@@ -97,8 +111,6 @@ private slots:
 
     void Decodes_data();
     void Decodes();
-    void BadBytesNeverFail_data();
-    void BadBytesNeverFail();
     void EncodesUtf16WithMarkAndCrLf();
     void SaveKeepsTheFourteenNewest();
     void RoundTripKeepsEveryLine();
@@ -166,18 +178,8 @@ void THistoryFileTest::Decodes_data()
                                          << QStringList{QChar(0xFEFF) + QString("a")};
     QTest::newRow("second UTF-8 mark is text") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF") + "a"
                                                << QStringList{QChar(0xFEFF) + QString("a")};
-}
 
-void THistoryFileTest::Decodes()
-{
-    QFETCH(QByteArray, Bytes);
-    QTEST(DecodeHistory(Bytes), "Lines");
-}
-
-void THistoryFileTest::BadBytesNeverFail_data()
-{
-    QTest::addColumn<QByteArray>("Bytes");
-    QTest::addColumn<QStringList>("Lines");
+    // Bad bytes never fail: each gives what a reader can make of it.
     const QString Bad(QChar::ReplacementCharacter);
     // Half a code unit is no character: dropped, not kept as U+FFFD from then on.
     QTest::newRow("odd UTF-16 length") << QByteArray("\xFF\xFE"
@@ -208,7 +210,7 @@ void THistoryFileTest::BadBytesNeverFail_data()
                                << QStringList{QString("a") + QChar(0) + "b"};
 }
 
-void THistoryFileTest::BadBytesNeverFail()
+void THistoryFileTest::Decodes()
 {
     QFETCH(QByteArray, Bytes);
     QTEST(DecodeHistory(Bytes), "Lines");
@@ -249,48 +251,45 @@ void THistoryFileTest::RoundTripKeepsEveryLine()
 
 void THistoryFileTest::NoFileIsAnEmptyHistory_data()
 {
-    QTest::addColumn<QString>("Kind");
-    QTest::newRow("no file") << "none";
-    QTest::newRow("a folder of that name") << "folder";
+    QTest::addColumn<bool>("Folder");    // a folder of the file's name
+    QTest::addColumn<QString>("LinkTo"); // a link of that name to this, in the test's folder
+    QTest::newRow("no file") << false << "";
+    QTest::newRow("a folder of that name") << true << "";
     if (HaveSymbolicLinks) { // a link made on Windows is a shortcut: a file of its own
-        QTest::newRow("a link to a folder") << "folder link";
-        QTest::newRow("a dangling link") << "dangling";
+        QTest::newRow("a link to a folder") << false << ".";
+        QTest::newRow("a dangling link") << false << "absent";
     }
 }
 
 void THistoryFileTest::NoFileIsAnEmptyHistory()
 {
-    QFETCH(QString, Kind);
-    if (Kind == "folder")
+    QFETCH(bool, Folder);
+    QFETCH(QString, LinkTo);
+    if (Folder)
         QVERIFY(QDir().mkdir(Path()));
-    else if (Kind == "folder link")
-        QVERIFY(QFile::link(MDir->path(), Path()));
-    else if (Kind == "dangling")
-        QVERIFY(QFile::link(MDir->filePath("absent"), Path()));
+    if (!LinkTo.isEmpty())
+        QVERIFY(QFile::link(MDir->filePath(LinkTo), Path()));
     QCOMPARE(LoadHistoryFile(Path()), QStringList{});
 }
 
 void THistoryFileTest::WhatCantBeReadIsAnError_data()
 {
-    QTest::addColumn<QString>("Kind");
-    QTest::newRow("pipe") << "pipe";
-    QTest::newRow("link to a device") << "device";
-    QTest::newRow("no permission") << "permission";
+    QTest::addColumn<TMakeFile>("Make");
+    QTest::newRow("pipe") << TMakeFile(MakePipe);
+    QTest::newRow("link to a device")
+        << TMakeFile([](const QString &Path) { return QFile::link("/dev/zero", Path); });
+    QTest::newRow("no permission") << TMakeFile([](const QString &Path) {
+        return WriteWholeFile(Path, EncodeHistory(Entries(3))) &&
+               QFile::setPermissions(Path, QFile::WriteOwner);
+    });
 }
 
 void THistoryFileTest::WhatCantBeReadIsAnError()
 {
-    QFETCH(QString, Kind);
+    QFETCH(TMakeFile, Make);
     if (!HaveSpecialFiles)
         QSKIP("no named pipes or file owners here");
-    if (Kind == "pipe") {
-        QVERIFY(MakePipe(Path()));
-    } else if (Kind == "device") {
-        QVERIFY(QFile::link("/dev/zero", Path()));
-    } else {
-        WriteFile(Path(), EncodeHistory(Entries(3)));
-        QVERIFY(QFile::setPermissions(Path(), QFile::WriteOwner));
-    }
+    QVERIFY(Make(Path()));
     const auto User = ActAsUser(MDir->path());
     // An error to report, never a hang or an endless read.
     QVERIFY_THROWS_EXCEPTION(TFileError, LoadHistoryFile(Path()));
@@ -350,29 +349,35 @@ void THistoryFileTest::LongLineLoads()
 
 void THistoryFileTest::FailedSaveLeavesTheOldFileWhole_data()
 {
-    QTest::addColumn<QString>("Fault");
-    QTest::newRow("read-only folder") << "readonly";
-    QTest::newRow("full disk") << "full";
-    QTest::newRow("path is a folder") << "folder";
+    QTest::addColumn<int>("Fault");
+    // Lines too long for what is left on a full disk.
+    QTest::addColumn<int>("LineLength");
+    // Where the path is a folder there is no old file to keep.
+    QTest::addColumn<bool>("OldFile");
+    QTest::newRow("read-only folder") << int(fkReadOnlyFolder) << 16 << true;
+    QTest::newRow("full disk") << int(fkFullDisk) << 316 << true;
+    QTest::newRow("path is a folder") << int(fkPathIsAFolder) << 16 << false;
 }
 
 void THistoryFileTest::FailedSaveLeavesTheOldFileWhole()
 {
-    QFETCH(QString, Fault);
+    QFETCH(int, Fault);
+    QFETCH(int, LineLength);
+    QFETCH(bool, OldFile);
     const QString Folder = MDir->filePath("data");
     QVERIFY(QDir().mkdir(Folder));
     const QString File = Folder + '/' + HistoryFileName;
     const QByteArray Old = EncodeHistory(Entries(3));
 
-    if (!HaveMounts && Fault != "folder")
+    if (!HaveMounts && Fault != fkPathIsAFolder)
         QSKIP("no mounts on this system");
-    if (Fault == "readonly") {
+    if (Fault == fkReadOnlyFolder) {
         WriteFile(File, Old);
         if (!Run("mount", {"--bind", Folder, Folder}))
             PALMORA_SKIP("bind mounts are not permitted here");
         MMounted = Folder;
         QVERIFY(Run("mount", {"-o", "remount,bind,ro", Folder}));
-    } else if (Fault == "full") {
+    } else if (Fault == fkFullDisk) {
         if (!Run("mount", {"-t", "tmpfs", "-o", "size=16k", "tmpfs", Folder}))
             PALMORA_SKIP("tmpfs mounts are not permitted here");
         MMounted = Folder;
@@ -388,17 +393,14 @@ void THistoryFileTest::FailedSaveLeavesTheOldFileWhole()
     }
 
     QStringList Lines = Entries(14, 10);
-    if (Fault == "full") {
-        // Long lines, so that the new file can't fit in what is left.
-        for (QString &Line : Lines)
-            Line += QString(300, u'x');
-    }
+    for (QString &Line : Lines)
+        Line = Line.leftJustified(LineLength, u'x');
     QVERIFY_THROWS_EXCEPTION(TFileError, SaveHistoryFile(File, Lines));
-    if (Fault != "folder")
+    if (OldFile)
         QCOMPARE(ReadFile(File), Old);
     QStringList Left = QDir(Folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     Left.removeAll("filler");
-    QCOMPARE(Left, Fault == "folder" ? QStringList{} : QStringList{HistoryFileName});
+    QCOMPARE(Left, OldFile ? QStringList{HistoryFileName} : QStringList{});
 }
 
 void THistoryFileTest::WritesInPlaceWhereOnlyTheFileIsWritable_data()

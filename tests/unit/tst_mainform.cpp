@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 const QString Reset = QStringLiteral("まずは右：1回目");
@@ -31,7 +33,11 @@ QString Prompt(int N)
     return QStringLiteral("MessageSound%1").arg(N);
 }
 
+using TMakeHistory = std::function<bool(const QString &Path, const QStringList &Newest)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(TMakeHistory)
 
 class TMainFormTest : public QObject
 {
@@ -413,17 +419,36 @@ void TMainFormTest::UnwritableHistoryIsReportedAndTheWindowStays()
 
 void TMainFormTest::AHistoryErrorSkipsTheSettings_data()
 {
-    QTest::addColumn<QString>("History");
+    // What is put where the history should be, given its newest lines; false when it can't be.
+    QTest::addColumn<TMakeHistory>("Make");
+    QTest::addColumn<bool>("Special"); // a file only some systems can make
     QTest::addColumn<bool>("Error");
-    QTest::newRow("a folder is no history") << "folder" << false;
-    QTest::newRow("a huge file: its head") << "huge" << false;
-    QTest::newRow("a pipe can't be read") << "pipe" << true;
+    // The list shows the file's head, and closing keeps its newest lines.
+    QTest::addColumn<bool>("HeadShown");
+    // Closing can't write the history: it fails before the settings are written.
+    QTest::addColumn<bool>("CloseFails");
+    QTest::newRow("a folder is no history")
+        << TMakeHistory([](const QString &Path, const QStringList &) { return QDir().mkdir(Path); })
+        << false << false << false << true;
+    QTest::newRow("a huge file: its head") << TMakeHistory([](const QString &Path,
+                                                              const QStringList &Newest) {
+        QFile Huge(Path);
+        return Huge.open(QIODevice::WriteOnly) &&
+               Huge.write(EncodeHistory(Newest) +
+                          EncodeHistory({QString(1000, u'#')}).sliced(2).repeated(10000)) > 0;
+    }) << false << false << true << false;
+    QTest::newRow("a pipe can't be read")
+        << TMakeHistory([](const QString &Path, const QStringList &) { return MakePipe(Path); })
+        << true << true << false << false;
 }
 
 void TMainFormTest::AHistoryErrorSkipsTheSettings()
 {
-    QFETCH(QString, History);
+    QFETCH(TMakeHistory, Make);
+    QFETCH(bool, Special);
     QFETCH(bool, Error);
+    QFETCH(bool, HeadShown);
+    QFETCH(bool, CloseFails);
     const QString Settings = DataFolder + SettingsFileName;
     const QByteArray Stored =
         "[Window]\r\nTop=30\r\nLeft=40\r\nHeight=300\r\nWidth=500\r\nMAX=0\r\n";
@@ -439,33 +464,22 @@ void TMainFormTest::AHistoryErrorSkipsTheSettings()
     QStringList Newest;
     for (int I = 0; I < MaxHistoryLines; ++I)
         Newest << QStringLiteral("2024/02/%1 07:30").arg(28 - I);
-    if (History == "folder") {
-        QVERIFY(QDir().mkdir(HistoryPath()));
-    } else if (History == "pipe") {
-        if (!HaveSpecialFiles)
-            QSKIP("no named pipes here");
-        QVERIFY(MakePipe(HistoryPath()));
-    } else {
-        QFile Huge(HistoryPath());
-        QVERIFY(Huge.open(QIODevice::WriteOnly));
-        Huge.write(EncodeHistory(Newest) +
-                   EncodeHistory({QString(1000, u'#')}).sliced(2).repeated(10000));
-    }
+    if (Special && !HaveSpecialFiles)
+        QSKIP("no named pipes here");
+    QVERIFY(Make(HistoryPath(), Newest));
     // An unreadable history ends the creation step before the settings are applied; what is
     // no history, or more than one, does not.
     CreateForm();
     QCOMPARE(MErrors.size(), Error ? 1 : 0);
     QCOMPARE(MForm->frameGeometry().topLeft() == QPoint(40, 30), !Error);
     MErrors.clear();
-    if (History == "huge") {
+    if (HeadShown) {
         QVERIFY(MForm->ListBox->count() > MaxHistoryLines);
         QCOMPARE(MForm->ListBox->item(0)->text(), Newest.first());
         QVERIFY(MForm->close());
         QCOMPARE(LoadHistoryFile(HistoryPath()), Newest);
     }
-    if (History == "folder") {
-        // Writing onto the folder fails, and that ends the close before the settings are
-        // written.
+    if (CloseFails) {
         MForm->move(100, 50);
         QVERIFY(!MForm->close());
         QCOMPARE(MErrors.size(), 1);

@@ -10,6 +10,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
+namespace {
+
+// Puts something at Path where an INI file should be; false when it couldn't.
+using TMakeFile = std::function<bool(const QString &Path)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(TMakeFile)
+
 class TMemIniFileTest : public QObject
 {
     Q_OBJECT
@@ -291,45 +302,53 @@ void TMemIniFileTest::LargeFileIsReadAndRewrittenWhole()
 
 void TMemIniFileTest::NoFileIsAnEmptySet_data()
 {
-    QTest::addColumn<QString>("Kind");
-    QTest::newRow("no file") << "none";
-    QTest::newRow("a folder of that name") << "folder";
+    // A folder of the file's name: read as no file, written it fails as any file that can't be.
+    QTest::addColumn<bool>("Folder");
+    QTest::newRow("no file") << false;
+    QTest::newRow("a folder of that name") << true;
 }
 
 void TMemIniFileTest::NoFileIsAnEmptySet()
 {
-    QFETCH(QString, Kind);
-    if (Kind == "folder")
+    QFETCH(bool, Folder);
+    if (Folder)
         QVERIFY(QDir().mkdir(Path()));
     TMemIniFile Ini(Path());
     QCOMPARE(Ini.ReadString("Window", "Top", "none"), "none");
-    // Written onto a folder, it fails as any file that can't be written.
     Ini.WriteInteger("Window", "Top", 7);
-    if (Kind == "folder")
+    if (Folder) {
         QVERIFY_THROWS_EXCEPTION(TFileError, Ini.UpdateFile());
+    } else {
+        Ini.UpdateFile();
+        QCOMPARE(TMemIniFile(Path()).ReadInteger("Window", "Top", -1), 7);
+    }
 }
 
 void TMemIniFileTest::UnreadableFileThrows_data()
 {
-    QTest::addColumn<QString>("Kind");
-    QTest::newRow("pipe") << "pipe";
-    QTest::newRow("absurdly large") << "large";
+    QTest::addColumn<TMakeFile>("Make");
+    QTest::addColumn<bool>("TooLarge"); // the error says the file is too large
+    QTest::addColumn<bool>("Special");  // a file only some systems can make
+    QTest::newRow("pipe") << TMakeFile(MakePipe) << false << true;
+    QTest::newRow("absurdly large") << TMakeFile([](const QString &Path) {
+        QFile File(Path);
+        return File.open(QIODevice::WriteOnly) && File.resize(MaxIniFileSize + 1);
+    }) << true << false;
 }
 
 void TMemIniFileTest::UnreadableFileThrows()
 {
-    QFETCH(QString, Kind);
-    if (Kind == "pipe") {
-        if (!HaveSpecialFiles)
-            QSKIP("no named pipes here");
-        QVERIFY(MakePipe(Path()));
-        QVERIFY_THROWS_EXCEPTION(TFileError, TMemIniFile{Path()});
-    } else {
-        QFile File(Path());
-        QVERIFY(File.open(QIODevice::WriteOnly));
-        QVERIFY(File.resize(MaxIniFileSize + 1));
-        File.close();
-        QVERIFY_THROWS_EXCEPTION(TFileTooLargeError, TMemIniFile{Path()});
+    QFETCH(TMakeFile, Make);
+    QFETCH(bool, TooLarge);
+    QFETCH(bool, Special);
+    if (Special && !HaveSpecialFiles)
+        QSKIP("no named pipes here");
+    QVERIFY(Make(Path()));
+    try {
+        TMemIniFile Ini(Path());
+        QFAIL("read without an error");
+    } catch (const TFileError &Error) {
+        QCOMPARE(dynamic_cast<const TFileTooLargeError *>(&Error) != nullptr, TooLarge);
     }
 }
 

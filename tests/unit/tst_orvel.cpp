@@ -1,11 +1,11 @@
 #include "TestSystem.h"
 #include "core/Orvel.h"
+#include "helpers/TestDataHome.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QTest>
 
 class TOrvelTest : public QObject
@@ -20,16 +20,12 @@ private slots:
     void SafeFileExistsNeedsAReadyDriveAndAFile();
 
 private:
-    std::unique_ptr<QTemporaryDir> MHome;
+    TTestDataHome MHome;
 };
 
 void TOrvelTest::init()
 {
-    MHome = std::make_unique<QTemporaryDir>();
-    QVERIFY(MHome->isValid());
-    qputenv("XDG_DATA_HOME", MHome->filePath("data").toLocal8Bit());
-    QDir().mkpath(MHome->filePath("data"));
-    DataFolder.clear();
+    QVERIFY(MHome.Renew());
 }
 
 void TOrvelTest::DriveReadiness_data()
@@ -87,13 +83,13 @@ void TOrvelTest::SafeFileExistsNeedsAReadyDriveAndAFile()
 {
     QFETCH(QString, Name);
     QFETCH(bool, Exists);
-    const QString File = MHome->filePath("present");
+    const QString File = MHome.FilePath("present");
     QVERIFY(QFile(File).open(QIODevice::WriteOnly));
-    QVERIFY(QFile::link(File, MHome->filePath("link")));
-    QVERIFY(QFile::link(MHome->filePath("absent"), MHome->filePath("dangling")));
-    QVERIFY(QDir().mkdir(MHome->filePath("folder")));
-    QVERIFY(QFile::link(MHome->filePath("folder"), MHome->filePath("folder link")));
-    const QString Path = Name.isEmpty() || Name == "tst_orvel" ? Name : MHome->filePath(Name);
+    QVERIFY(QFile::link(File, MHome.FilePath("link")));
+    QVERIFY(QFile::link(MHome.FilePath("absent"), MHome.FilePath("dangling")));
+    QVERIFY(QDir().mkdir(MHome.FilePath("folder")));
+    QVERIFY(QFile::link(MHome.FilePath("folder"), MHome.FilePath("folder link")));
+    const QString Path = Name.isEmpty() || Name == "tst_orvel" ? Name : MHome.FilePath(Name);
     QCOMPARE(SafeFileExists(Path), Exists);
 }
 

@@ -1,10 +1,10 @@
 #include "core/Orvel.h"
+#include "helpers/TestDataHome.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QTest>
 
 // Where the data folder is on this system, and what PrepareDataFolder makes of it there.
@@ -21,36 +21,32 @@ private slots:
     void PrepareDataFolderFailsWhereNothingCanBeMade();
 
 private:
-    std::unique_ptr<QTemporaryDir> MHome;
+    TTestDataHome MHome;
 };
 
 void TOrvelFoldersTest::init()
 {
-    MHome = std::make_unique<QTemporaryDir>();
-    QVERIFY(MHome->isValid());
-    qputenv("XDG_DATA_HOME", MHome->filePath("data").toLocal8Bit());
-    QDir().mkpath(MHome->filePath("data"));
-    DataFolder.clear();
+    QVERIFY(MHome.Renew());
 }
 
 void TOrvelFoldersTest::AppDataIsTheXdgDataHome()
 {
     QString Path;
     GetSpecialFolder(sfAppData, Path);
-    QCOMPARE(Path, MHome->filePath("data"));
+    QCOMPARE(Path, MHome.FilePath("data"));
 }
 
 void TOrvelFoldersTest::PrepareDataFolderMakesBothLevels()
 {
     QVERIFY(PrepareDataFolder("Palmora", false));
-    const QString Expected = MHome->filePath("data/Orvel Project/Palmora/");
+    const QString Expected = MHome.FilePath("data/Orvel Project/Palmora/");
     QCOMPARE(DataFolder, Expected);
     QVERIFY(QFileInfo(Expected).isDir());
 }
 
 void TOrvelFoldersTest::PrepareDataFolderKeepsAnExistingFolder()
 {
-    const QString Folder = MHome->filePath("data/Orvel Project/Palmora");
+    const QString Folder = MHome.FilePath("data/Orvel Project/Palmora");
     QVERIFY(QDir().mkpath(Folder));
     QFile Kept(Folder + "/DayTime.log");
     QVERIFY(Kept.open(QIODevice::WriteOnly));
@@ -62,7 +58,7 @@ void TOrvelFoldersTest::PrepareDataFolderKeepsAnExistingFolder()
 
 void TOrvelFoldersTest::PrepareDataFolderMakesAMissingDataHome()
 {
-    const QString Home = MHome->filePath("fresh/account/share");
+    const QString Home = MHome.FilePath("fresh/account/share");
     qputenv("XDG_DATA_HOME", Home.toLocal8Bit());
     QVERIFY(PrepareDataFolder("Palmora", false));
     QVERIFY(QFileInfo(Home + "/Orvel Project/Palmora").isDir());
@@ -71,7 +67,7 @@ void TOrvelFoldersTest::PrepareDataFolderMakesAMissingDataHome()
 void TOrvelFoldersTest::PrepareDataFolderFailsWhereNothingCanBeMade()
 {
     // A plain file where a folder should be: not even root can make a folder inside it.
-    const QString Blocker = MHome->filePath("blocker");
+    const QString Blocker = MHome.FilePath("blocker");
     QFile File(Blocker);
     QVERIFY(File.open(QIODevice::WriteOnly));
     File.close();
@@ -80,9 +76,9 @@ void TOrvelFoldersTest::PrepareDataFolderFailsWhereNothingCanBeMade()
     QCOMPARE(DataFolder, Blocker + "/share/Orvel Project/Palmora/");
 
     // The root can be made, but the program's folder is taken by a file.
-    qputenv("XDG_DATA_HOME", MHome->filePath("data").toLocal8Bit());
-    QVERIFY(QDir().mkpath(MHome->filePath("data/Orvel Project")));
-    QFile Taken(MHome->filePath("data/Orvel Project/Palmora"));
+    qputenv("XDG_DATA_HOME", MHome.FilePath("data").toLocal8Bit());
+    QVERIFY(QDir().mkpath(MHome.FilePath("data/Orvel Project")));
+    QFile Taken(MHome.FilePath("data/Orvel Project/Palmora"));
     QVERIFY(Taken.open(QIODevice::WriteOnly));
     Taken.close();
     QVERIFY(!PrepareDataFolder("Palmora", false));

@@ -1,4 +1,5 @@
-"""The real Palmora under a virtual X server, driven the way a user drives it.
+"""The real Palmora under a virtual X server, driven the way a user drives it: the one harness
+of every end-to-end check, the packaging checks and the bench.
 
 Each check makes a throw-away home (data, runtime and config folders in a temporary folder)
 and its own Xvfb, and starts build/palmora in it; it finds the window by its title, clicks
@@ -22,11 +23,11 @@ import time
 import traceback
 import zlib
 
+import xwindow
+from testskip import skip
+from Xlib import X, display, protocol
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "helpers"))
-import xwindow  # noqa: E402
-from testskip import skip  # noqa: E402
-from Xlib import X, display, protocol  # noqa: E402
 
 RATE = 22050  # the clips' own rate: a recording needs no resampling to compare
 FRAME = 0.01  # seconds per loudness frame
@@ -52,6 +53,20 @@ def check(condition, message):
 
 def log(message):
     print(message, flush=True)
+
+
+def wait_for(what, probe, seconds=30.0):
+    """Polls probe until it returns something true, and returns that; fails naming what did not
+    happen. The deadlines are generous: a sanitized build on a busy machine is slow, and a poll
+    ends as soon as its condition holds."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise CheckFailed(f"timed out waiting for {what}")
+        time.sleep(0.03)
 
 
 def skip_unless(condition, why):
