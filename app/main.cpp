@@ -1,12 +1,12 @@
 #include "core/Orvel.h"
+#include "sound/AudioWarningFilter.h"
+#include "sound/SystemSound.h"
 #include "system/EndRequestWatcher.h"
 #include "system/SystemFontLoader.h"
 #include "system/WindowPlatform.h"
 #include "ui/AfterFirstPaint.h"
-#include "ui/AudioWarningFilter.h"
 #include "ui/CarriedFonts.h"
 #include "ui/MainForm.h"
-#include "ui/SystemSound.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -39,7 +39,7 @@ int main(int argc, char *argv[])
     QObject::connect(&EndRequests, &TEndRequestWatcher::EndRequested, &MainForm,
                      &TMainForm::EndSession);
     MainForm.show();
-    Sound.StartAfterFirstPaint(MainForm.windowHandle());
+    RunAfterFirstPaint(MainForm.windowHandle(), 0, &MainForm, [&Sound] { Sound.Start(); });
     // The icon only once the window is painted: reading it wakes the image format plugins. The
     // small sizes a title bar or task switcher shows; larger ones come from the icon theme.
     RunAfterFirstPaint(MainForm.windowHandle(), 0, &MainForm, [] {

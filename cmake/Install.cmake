@@ -48,7 +48,7 @@ if(PALMORA_QT_SOUND)
     set(PALMORA_PLUGIN_DIR ${CMAKE_INSTALL_LIBDIR}/palmora/plugins)
     install(TARGETS palmora_qtsound LIBRARY DESTINATION ${PALMORA_PLUGIN_DIR})
     file(RELATIVE_PATH PALMORA_PLUGIN_RELATIVE_DIR /${CMAKE_INSTALL_BINDIR} /${PALMORA_PLUGIN_DIR})
-    target_compile_definitions(palmora_ui PRIVATE
+    target_compile_definitions(palmora_sound PRIVATE
         PALMORA_PLUGIN_RELATIVE_DIR="${PALMORA_PLUGIN_RELATIVE_DIR}")
 endif()
 

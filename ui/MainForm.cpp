@@ -2,10 +2,10 @@
 
 #include "core/HistoryFile.h"
 #include "core/Orvel.h"
-#include "core/SoundService.h"
 #include "core/SpokenText.h"
 #include "core/TickTimer.h"
 #include "core/WorkoutStep.h"
+#include "sound/SoundService.h"
 #include "ui/CarriedFonts.h"
 #include "ui/CentredCaptionButton.h"
 #include "ui/ErrorBox.h"

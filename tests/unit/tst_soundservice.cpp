@@ -1,5 +1,6 @@
-#include "sound/QtSoundService.h"
-#include "ui/unix/DeferredSoundService.h"
+#include "sound/unix/DeferredSoundService.h"
+#include "sound/unix/qt/QtSoundService.h"
+#include "ui/AfterFirstPaint.h"
 
 #include <QFile>
 #include <QLibrary>
@@ -89,9 +90,10 @@ void TSoundServiceTest::AMissingClipIsSilent()
 
 void TSoundServiceTest::NothingIsLoadedBeforeTheFirstPaint()
 {
+    // Started as the program starts it: once the window has been painted.
     TDeferredSoundService Sound(PluginName, PluginFolders);
     QWindow Window;
-    Sound.LoadAfterFirstPaint(&Window);
+    RunAfterFirstPaint(&Window, 0, &Sound, [&Sound] { Sound.LoadSoon(); });
     QCoreApplication::processEvents();
     QVERIFY(!Sound.IsLoaded());
     Window.show();

@@ -1,6 +1,6 @@
-#include "sound/QtSoundPlugin.h"
+#include "sound/unix/qt/QtSoundPlugin.h"
 
-#include "sound/QtSoundService.h"
+#include "sound/unix/qt/QtSoundService.h"
 
 std::unique_ptr<TSoundService> TQtSoundPlugin::CreateSoundService()
 {

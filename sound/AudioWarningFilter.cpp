@@ -1,4 +1,4 @@
-#include "ui/AudioWarningFilter.h"
+#include "sound/AudioWarningFilter.h"
 
 #include <QString>
 #include <QtGlobal>

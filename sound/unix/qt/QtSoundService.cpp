@@ -1,4 +1,4 @@
-#include "sound/QtSoundService.h"
+#include "sound/unix/qt/QtSoundService.h"
 
 #include <QFile>
 #include <QSoundEffect>

@@ -1,7 +1,6 @@
-#include "ui/unix/DeferredSoundService.h"
+#include "sound/unix/DeferredSoundService.h"
 
-#include "core/SoundServicePlugin.h"
-#include "ui/AfterFirstPaint.h"
+#include "sound/unix/SoundServicePlugin.h"
 
 #include <QDir>
 #include <QPluginLoader>
@@ -38,9 +37,9 @@ void TDeferredSoundService::PlayResource(const QString &Name)
     ScheduleLoad(0);
 }
 
-void TDeferredSoundService::LoadAfterFirstPaint(QWindow *Window)
+void TDeferredSoundService::LoadSoon()
 {
-    RunAfterFirstPaint(Window, LoadDelay, this, [this] { ScheduleLoad(0); });
+    ScheduleLoad(LoadDelay);
 }
 
 void TDeferredSoundService::ScheduleLoad(int Delay)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SoundService.h"
+#include "sound/SoundService.h"
 
 // The clips are WAVE resources of the program file; the system plays them itself, and a new
 // one replaces the one playing.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SoundService.h"
+#include "sound/SoundService.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SoundServicePlugin.h"
+#include "sound/unix/SoundServicePlugin.h"
 
 #include <QObject>
 

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "core/SoundService.h"
+#include "sound/SoundService.h"
 
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
 
 #include <memory>
-
-class QWindow;
 
 // Stands in for a sound service kept in a plugin, loaded once the window is on screen: the
 // backend's libraries and its sound server connection cost the start-up as much as the window
@@ -26,8 +24,8 @@ public:
 
     void PlayResource(const QString &Name) override;
 
-    // Loads the plugin a moment after Window has been painted for the first time.
-    void LoadAfterFirstPaint(QWindow *Window);
+    // The window has been painted for the first time: loads the plugin a moment later.
+    void LoadSoon();
     // Loads the plugin now, if it is not loaded yet, and plays what was kept.
     void Load();
 

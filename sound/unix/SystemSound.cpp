@@ -1,6 +1,6 @@
-#include "ui/SystemSound.h"
+#include "sound/SystemSound.h"
 
-#include "ui/unix/DeferredSoundService.h"
+#include "sound/unix/DeferredSoundService.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,7 +24,7 @@ TSoundService &TSystemSound::Service()
     return MImpl->Service;
 }
 
-void TSystemSound::StartAfterFirstPaint(QWindow *Window)
+void TSystemSound::Start()
 {
-    MImpl->Service.LoadAfterFirstPaint(Window);
+    MImpl->Service.LoadSoon();
 }

@@ -1,4 +1,4 @@
-#include "ui/windows/WindowsSoundService.h"
+#include "sound/windows/WindowsSoundService.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
-#include "ui/SystemSound.h"
+#include "sound/SystemSound.h"
 
-#include "ui/windows/WindowsSoundService.h"
+#include "sound/windows/WindowsSoundService.h"
 
 // The system plays the clips from the program file itself: nothing to load.
 struct TSystemSound::TImpl
@@ -17,4 +17,4 @@ TSoundService &TSystemSound::Service()
     return MImpl->Service;
 }
 
-void TSystemSound::StartAfterFirstPaint(QWindow *) {}
+void TSystemSound::Start() {}
