@@ -13,6 +13,7 @@
 #include "ui/FixedHeightDelegate.h"
 #include "ui/WindowSettings.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -90,6 +91,16 @@ Qt::Alignment ToQtAlignment(TStepAlignment Alignment)
     return Qt::AlignHCenter;
 }
 
+// Screen readers take a top-level window for a frame named by its title only when it says it is
+// a window: a plain widget says it is a client area, which they read as a filler.
+QAccessibleInterface *MainFormAccessible(const QString &ClassName, QObject *Object)
+{
+    if (ClassName == QLatin1String(TMainForm::staticMetaObject.className()) &&
+        Object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(Object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 TMainForm::TMainForm(TSoundService &Sound, QWidget *Parent)
@@ -103,6 +114,7 @@ TMainForm::TMainForm(TSoundService &Sound, QWidget *Parent)
 
 void TMainForm::CreateComponents()
 {
+    QAccessible::installFactory(&MainFormAccessible);
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(ApplicationTitle);
     setFont(MakeFont(FormFontSize, false));

@@ -114,6 +114,18 @@ void TAccessibilityTest::KeysPressTheButton()
 
 void TAccessibilityTest::ScreenReaderNamesTheParts()
 {
+    // A frame named by its title, as every application's main window, with the parts under it.
+    const TSpoken Window = Speak(MForm.get());
+    QCOMPARE(Window.Role, QAccessible::Window);
+    QCOMPARE(Window.Name, MForm->windowTitle());
+    QVERIFY(Window.Name.startsWith("Palmora "));
+    QAccessibleInterface *Form = QAccessible::queryAccessibleInterface(MForm.get());
+    QAccessibleInterface *Panel = QAccessible::queryAccessibleInterface(MForm->Panel);
+    QAccessibleInterface *List = QAccessible::queryAccessibleInterface(MForm->ListBox);
+    QVERIFY(Form->indexOfChild(Panel) >= 0);
+    QVERIFY(Form->indexOfChild(List) >= 0);
+    QCOMPARE(List->parent(), Form);
+
     const TSpoken Count = Speak(MForm->LabelCount);
     QCOMPARE(Count.Name, "手順");
     QCOMPARE(Count.Description, "まずは右：1回目");
