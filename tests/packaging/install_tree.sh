@@ -9,10 +9,7 @@ VERSION="$3"
 
 ROOT="$(mktemp -d)"
 trap 'rm -rf "$ROOT"' EXIT
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
+. "$(dirname "$0")/../helpers/testskip.sh"
 
 DESTDIR="$ROOT" cmake --install "$BUILD" --prefix /usr >"$ROOT/install.log" 2>&1 ||
     { cat "$ROOT/install.log"; fail "cmake --install"; }

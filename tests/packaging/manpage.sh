@@ -8,18 +8,7 @@ set -u
 SOURCE="$1"
 BUILD="$2"
 PAGE="$SOURCE/resources/linux/palmora.1"
-skip() {
-    if [ "${CI:-}" = true ]; then
-        echo "FAIL: $1; CI must run this check"
-        exit 1
-    fi
-    echo "skip: $1"
-    exit 77
-}
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
+. "$(dirname "$0")/../helpers/testskip.sh"
 for TOOL in mandoc man lexgrog; do
     command -v "$TOOL" >/dev/null || skip "no $TOOL here (tools/install-deps test)"
 done

@@ -9,15 +9,7 @@ BUILD="$1"
 SOURCE="$2"
 APP_ID="$3"
 XWINDOW="$SOURCE/tests/helpers/xwindow.py"
-# On CI everything is there and root runs this: a skip there would hide a broken precondition.
-skip() {
-    if [ "${CI:-}" = true ]; then
-        echo "FAIL: $1; CI must run this check"
-        exit 1
-    fi
-    echo "skip: $1"
-    exit 77
-}
+. "$(dirname "$0")/../helpers/testskip.sh"
 
 if ! command -v dpkg >/dev/null || ! command -v apt-get >/dev/null; then
     skip "no dpkg here"
@@ -41,10 +33,6 @@ cleanup() {
     rm -rf "$TMP"
 }
 trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
 
 cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$TMP/pkg" >"$TMP/cpack.log" 2>&1 ||
     { cat "$TMP/cpack.log"; fail "cpack"; }

@@ -8,19 +8,7 @@
 set -u
 BUILD="$1"
 export LC_ALL=C
-# On CI everything is there: a skip there would hide a broken precondition.
-skip() {
-    if [ "${CI:-}" = true ]; then
-        echo "FAIL: $1; CI must run this check"
-        exit 1
-    fi
-    echo "skip: $1"
-    exit 77
-}
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
+. "$(dirname "$0")/../helpers/testskip.sh"
 for TOOL in lintian readelf dpkg-deb ninja; do
     command -v "$TOOL" >/dev/null || skip "no $TOOL here (tools/install-deps test)"
 done
