@@ -1,5 +1,7 @@
+#include "TestSystem.h"
 #include "core/FileError.h"
 #include "ui/ErrorBox.h"
+#include "ui/SystemSessionEnd.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -17,6 +19,7 @@ private slots:
 
     void AnEscapingErrorIsShownOrLogged_data();
     void AnEscapingErrorIsShownOrLogged();
+    void SessionErrorBoxKeepsTheAnswerWaitingOnlyWhereAllowed();
 
 private:
     QStringList MShown;
@@ -70,6 +73,25 @@ void TErrorBoxTest::AnEscapingErrorIsShownOrLogged()
     QTest::failOnWarning(QRegularExpression("."));
     QCOMPARE(RunHandlerLoggingErrors(Handler), !Fails);
     QVERIFY(MShown.isEmpty());
+}
+
+void TErrorBoxTest::SessionErrorBoxKeepsTheAnswerWaitingOnlyWhereAllowed()
+{
+    QWidget Window;
+    Window.show();
+    TSystemSessionEnd Session;
+    Session.ShowError(&Window, QStringLiteral("Cannot write file \"x\"."));
+    // The question's handler returns here: the answer goes out now.
+    QCOMPARE(MShown.size(), SessionErrorBoxAfterTheAnswer ? 0 : 1);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(MShown, QStringList{"Cannot write file \"x\"."});
+
+    // A window gone before the event loop comes round has no box left to show.
+    auto *Gone = new QWidget;
+    Session.ShowError(Gone, QStringLiteral("gone"));
+    delete Gone;
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(MShown.count(QStringLiteral("gone")), SessionErrorBoxAfterTheAnswer ? 0 : 1);
 }
 
 QTEST_MAIN(TErrorBoxTest)
