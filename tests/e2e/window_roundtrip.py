@@ -166,6 +166,7 @@ def check_mapped_at_stored_bounds(session):
         write_settings(session.ini, stored)
         session.launch()
         session.wid, seen = frames_from_first_map(session.disp, "Palmora")
+        session.app.wid = session.wid
         log(f"start {start + 1}, frames from the first map on: {seen}")
         if seen != [stored]:
             raise CheckFailed(f"stored {stored}, the window was mapped at {seen[0]} and then "
@@ -226,7 +227,7 @@ def mapped_at_stored_bounds_under_a_silent_manager():
     stored = (300, 200, 1000, 450)
     write_settings(home.path("Palmora.ini"), stored)
     app = Palmora(BINARY, home, xserver, env={"QT_QPA_PLATFORM": "xcb"})
-    _, seen = frames_from_first_map(xserver.x, "Palmora")
+    app.wid, seen = frames_from_first_map(xserver.x, "Palmora")
     log(f"frames from the first map on: {seen}")
     check(seen[-1] == stored, f"stored {stored}, the window went through {seen}\n{app.output()}")
     app.close()
