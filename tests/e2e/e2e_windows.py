@@ -260,10 +260,13 @@ def log_off_while_the_settings_are_held():
                               env=xserver.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
     at_exit(holder.kill)
     held = holder.stdout.readline()
-    check(held == b"held\n", f"the probe could not hold Palmora.ini: {held!r}")
+    check(held.strip() == b"held", f"the probe could not hold Palmora.ini: {held!r}")
 
-    subprocess.run(["wineboot", "--end-session"], env=xserver.env, check=True,
-                   capture_output=True, timeout=60)
+    # wineboot ends with 1 when a program answers no and the session goes on.
+    ended = subprocess.run(["wineboot", "--end-session"], env=xserver.env, capture_output=True,
+                           timeout=60)
+    check(ended.returncode == 1, f"wineboot --end-session ended with {ended.returncode}: the "
+          f"log-off was not held up")
     deadline = time.monotonic() + 30
     while not xserver.find_windows(r"^Palmora$"):
         check(app.alive(), f"Palmora ended at the log-off: {app.output()}")
