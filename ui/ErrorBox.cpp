@@ -2,9 +2,7 @@
 
 #include "core/FileError.h"
 
-#include <QCoreApplication>
 #include <QDebug>
-#include <QMessageBox>
 
 namespace {
 
@@ -27,31 +25,33 @@ void ShowErrorBox(QWidget *Parent, const QString &Message)
         ErrorBoxHook()(Message);
         return;
     }
-    QMessageBox::critical(Parent, QCoreApplication::applicationName(), Message);
+    ShowSystemErrorBox(Parent, Message);
+}
+
+std::optional<QString> RunHandlerCatchingError(const std::function<void()> &Handler)
+{
+    try {
+        Handler();
+    } catch (const TFileError &Error) {
+        return Error.Message();
+    } catch (const std::exception &Error) {
+        return QString::fromLocal8Bit(Error.what());
+    }
+    return std::nullopt;
 }
 
 bool RunHandlerReportingErrors(QWidget *Parent, const std::function<void()> &Handler)
 {
-    try {
-        Handler();
-        return true;
-    } catch (const TFileError &Error) {
-        ShowErrorBox(Parent, Error.Message());
-    } catch (const std::exception &Error) {
-        ShowErrorBox(Parent, QString::fromLocal8Bit(Error.what()));
-    }
-    return false;
+    const std::optional<QString> Error = RunHandlerCatchingError(Handler);
+    if (Error)
+        ShowErrorBox(Parent, *Error);
+    return !Error;
 }
 
 bool RunHandlerLoggingErrors(const std::function<void()> &Handler)
 {
-    try {
-        Handler();
-        return true;
-    } catch (const TFileError &Error) {
-        qWarning().noquote() << Error.Message();
-    } catch (const std::exception &Error) {
-        qWarning().noquote() << QString::fromLocal8Bit(Error.what());
-    }
-    return false;
+    const std::optional<QString> Error = RunHandlerCatchingError(Handler);
+    if (Error)
+        qWarning().noquote() << *Error;
+    return !Error;
 }

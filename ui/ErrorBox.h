@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -11,6 +12,9 @@ class QWidget;
 using TErrorBoxHook = std::function<void(const QString &Message)>;
 
 void ShowErrorBox(QWidget *Parent, const QString &Message);
+
+// Runs Handler; what an error escaping it says, or nothing when it ran through.
+std::optional<QString> RunHandlerCatchingError(const std::function<void()> &Handler);
 
 // Runs Handler; an error escaping it is shown in the error box. Returns false then.
 bool RunHandlerReportingErrors(QWidget *Parent, const std::function<void()> &Handler);
@@ -22,3 +26,7 @@ bool RunHandlerLoggingErrors(const std::function<void()> &Handler);
 // Replaces the box, so that tests can see what would have been shown without a modal loop.
 // An empty hook puts the box back.
 void SetErrorBoxHook(TErrorBoxHook Hook);
+
+// The box itself, with the program's name as its title, owned by Parent's window: each system's
+// own, in a file per system that CMake picks.
+void ShowSystemErrorBox(QWidget *Parent, const QString &Message);

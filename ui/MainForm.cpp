@@ -11,17 +11,21 @@
 #include "ui/ErrorBox.h"
 #include "ui/FittedTextLabel.h"
 #include "ui/FixedHeightDelegate.h"
+#include "ui/SystemSessionEnd.h"
 #include "ui/WindowSettings.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -105,7 +109,8 @@ QAccessibleInterface *MainFormAccessible(const QString &ClassName, QObject *Obje
 
 TMainForm::TMainForm(TSoundService &Sound, QWidget *Parent)
     : QWidget(Parent), MSound(Sound), MClock(&QDateTime::currentDateTime),
-      MSteadyClock(&std::chrono::steady_clock::now), MRegional(TRegionalFormat::FromSystemLocale())
+      MSteadyClock(&std::chrono::steady_clock::now), MRegional(TRegionalFormat::FromSystemLocale()),
+      MSessionEnd(std::make_unique<TSystemSessionEnd>())
 {
     LoadCarriedFonts();
     CreateComponents();
@@ -194,6 +199,13 @@ void TMainForm::CreateComponents()
     Button->setFocus();
 }
 
+TMainForm::~TMainForm() = default;
+
+void TMainForm::SetSessionEndService(std::unique_ptr<TSessionEndService> Service)
+{
+    MSessionEnd = std::move(Service);
+}
+
 void TMainForm::SetClock(std::function<QDateTime()> Clock)
 {
     MClock = std::move(Clock);
@@ -226,11 +238,34 @@ void TMainForm::FormCloseQuery(bool &CanClose)
 
 void TMainForm::ApplicationCommitDataRequest(QSessionManager &Manager)
 {
-    // The session asks whether it may end: saved as closing saves, and yes, always. Another
-    // program may still cancel the log-off, so the workout and the window go on; the end
-    // itself comes later, if at all.
-    Q_UNUSED(Manager);
-    SaveForSession();
+    // The session asks whether it may end: saved as closing saves, and yes. Another program may
+    // still cancel the log-off, so the workout and the window go on; the end itself comes later,
+    // if at all.
+    const std::optional<QString> Error = RunHandlerCatchingError([this] {
+        bool CanClose = true;
+        FormCloseQuery(CanClose);
+    });
+    if (!Error) {
+        ReleaseSession();
+        return;
+    }
+    // A failed save holds up the log-off as it holds up a close, where the session lets the box
+    // be shown. Where it does not, nobody may be there to dismiss one: the error goes to stderr,
+    // which the session keeps in its log, and the answer is yes.
+    if (!MSessionEnd->AllowsInteraction(Manager)) {
+        qWarning().noquote() << *Error;
+        return;
+    }
+    MSessionEnd->SetBlockReason(this, *Error);
+    MHoldingSession = true;
+    MSessionEnd->Cancel(Manager);
+    MSessionEnd->ShowError(this, *Error);
+}
+
+void TMainForm::ReleaseSession()
+{
+    if (std::exchange(MHoldingSession, false))
+        MSessionEnd->ClearBlockReason(this);
 }
 
 void TMainForm::EndSession()
@@ -296,6 +331,7 @@ void TMainForm::closeEvent(QCloseEvent *Event)
     if (Saved && CanClose) {
         // The program ends with its window: a request to end that comes now finds it saved.
         MEnding = true;
+        ReleaseSession();
         Event->accept();
     } else {
         Event->ignore();

@@ -7,12 +7,14 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QListWidget;
 class QPushButton;
 class QSessionManager;
 class TTickTimer;
+class TSessionEndService;
 class TSoundService;
 
 inline const QString ApplicationTitle = QStringLiteral("Palmora");
@@ -25,6 +27,7 @@ class TMainForm : public QWidget
 
 public:
     explicit TMainForm(TSoundService &Sound, QWidget *Parent = nullptr);
+    ~TMainForm() override;
 
     QWidget *Panel;
     QLabel *LabelCount;
@@ -48,6 +51,8 @@ public:
     void SetClock(std::function<QDateTime()> Clock);
     // The steady clock that a run's seconds are counted on; tests put in their own.
     void SetSteadyClock(std::function<std::chrono::steady_clock::time_point()> Clock);
+    // What the session's question asks of the session and the system; tests put in their own.
+    void SetSessionEndService(std::unique_ptr<TSessionEndService> Service);
     int WorkoutMode() const { return MMode; }
     int WorkoutCount() const { return MCount; }
 
@@ -61,6 +66,7 @@ private:
     void PlayMessage(int N);
     void AddHistoryEntry();
     void SaveForSession();
+    void ReleaseSession();
     void LoadHistory();
     void SaveHistory();
     void SetCountAlignment(Qt::Alignment Horizontal);
@@ -77,4 +83,8 @@ private:
     int MCount = 0;
     bool MActivated = false;
     bool MEnding = false;
+    std::unique_ptr<TSessionEndService> MSessionEnd;
+    // A failed save at the session's question holds up the end of the session until a save
+    // works.
+    bool MHoldingSession = false;
 };

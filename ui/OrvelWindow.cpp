@@ -1,6 +1,7 @@
 #include "ui/OrvelWindow.h"
 
 #include "core/PlatformShell.h"
+#include "ui/FrameExtents.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -81,12 +82,17 @@ bool HasFrame(const QWidget *Wnd)
     return Window && Window->handle() && (Wnd->isVisible() || WindowSystemPlacesAtCreation());
 }
 
+// The frame a window manager said it would add, until the window has the frame itself.
+std::optional<QMargins> AnnouncedFrame(const QWidget *Wnd);
+
 // The frame as the window system reports it, in device-independent pixels. Before that
-// nobody knows the frame a window manager will add: the frame's position and the
-// client size stand for it. (Until then QWidget::frameGeometry() may subtract a frame from a
-// position that already is the frame's.)
+// nobody knows the frame a window manager will add, unless it has said: otherwise the frame's
+// position and the client size stand for it. (Until then QWidget::frameGeometry() may subtract
+// a frame from a position that already is the frame's.)
 QRect OuterGeometry(const QWidget *Wnd)
 {
+    if (const std::optional<QMargins> Frame = AnnouncedFrame(Wnd))
+        return Wnd->geometry() + *Frame;
     if (HasFrame(Wnd))
         return Wnd->windowHandle()->frameGeometry();
     return QRect(Wnd->pos(), Wnd->size());
@@ -94,6 +100,8 @@ QRect OuterGeometry(const QWidget *Wnd)
 
 QMargins FrameMargins(const QWidget *Wnd)
 {
+    if (const std::optional<QMargins> Frame = AnnouncedFrame(Wnd))
+        return *Frame;
     return HasFrame(Wnd) ? Wnd->windowHandle()->frameMargins() : QMargins();
 }
 
@@ -130,10 +138,11 @@ QSize ClientSizeFor(const QWidget *Wnd, QPoint Position, int Width, int Height,
 // coordinate whose partner is the window system's to give waits until it has given it: a
 // window manager places a window only when it maps it. The outer size waits for the frame the
 // window system puts around the window: otherwise the window would grow by its frame at every
-// start. It acts when the window has been quiet for a moment, in its normal state: a window
-// manager frames, maximises and restores a window in several steps, and the frame it reports
-// part way through (or the maximised place) is not the one to size by. Each resize is checked
-// the same way, until the outer size holds.
+// start. As the window is about to be shown, the window manager is asked for that frame: one
+// that says gets the window at its outer bounds from the moment it maps it. It acts when the window
+// has been quiet for a moment, in its normal state: a window manager frames, maximises and restores
+// a window in several steps, and the frame it reports part way through (or the maximised place) is
+// not the one to size by. Each resize is checked the same way, until the outer size holds.
 class TBoundsKeeper : public QObject
 {
 public:
@@ -160,6 +169,9 @@ public:
     std::optional<int> Height;
     // The visibility check waits for the position it checks.
     bool EnsureVisible = false;
+    // What the window manager said of the frame before the window was shown, until the window
+    // has its frame: the window's geometry is its client area's inside it.
+    std::optional<QMargins> Announced;
 
     bool HasPosition() const { return Left || Top; }
 
@@ -172,6 +184,7 @@ public:
         Width.reset();
         Height.reset();
         EnsureVisible = false;
+        Announced.reset();
         deleteLater();
     }
 
@@ -188,6 +201,9 @@ protected:
                 PlacePending();
             break;
         case QEvent::Show:
+            // Sent before the window is mapped.
+            AskForFrame();
+            [[fallthrough]];
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::WindowStateChange:
@@ -203,6 +219,29 @@ protected:
 private:
     static constexpr int QuietInterval = 100; // milliseconds
     static constexpr int MaxResizes = 3;
+
+    // Places the client area inside the frame the window manager says it will add, at the
+    // stored outer bounds. Once only; with a position the window manager is still to give, or
+    // a manager that does not say, the bounds are put right once the window is on the screen.
+    void AskForFrame()
+    {
+        if (std::exchange(MAsked, true) || (!Width && !Height) || HasPosition() ||
+            !MWnd->testAttribute(Qt::WA_Moved) ||
+            (MWnd->windowState() &
+             (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+            return;
+        const std::optional<QMargins> Frame = AskFrameMargins(MWnd);
+        if (!Frame)
+            return;
+        // Until now the window's position is its frame's.
+        const QPoint Position = MWnd->pos();
+        const QSize Framed = MWnd->size().grownBy(*Frame);
+        const QRect Outer = ToScreenPixels(QRect(Position, Framed));
+        const QSize Client = ClientSizeFor(MWnd, Outer.topLeft(), Width.value_or(Outer.width()),
+                                           Height.value_or(Outer.height()), *Frame);
+        Announced = Frame;
+        MWnd->setGeometry(QRect(Position + QPoint(Frame->left(), Frame->top()), Client));
+    }
 
     void PlacePending()
     {
@@ -246,7 +285,17 @@ private:
     QWidget *MWnd;
     QTimer MQuiet;
     int MResizes = 0;
+    bool MAsked = false;
 };
+
+std::optional<QMargins> AnnouncedFrame(const QWidget *Wnd)
+{
+    const QWindow *Window = Wnd->windowHandle();
+    if (Window && !Window->frameMargins().isNull())
+        return std::nullopt;
+    const TBoundsKeeper *Keeper = TBoundsKeeper::Find(Wnd);
+    return Keeper ? Keeper->Announced : std::nullopt;
+}
 
 // Screen pixels; a value not given stays as it is.
 void ApplyBounds(QWidget *Wnd, std::optional<int> Left, std::optional<int> Top,

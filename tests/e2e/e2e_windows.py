@@ -2,10 +2,11 @@
 """palmora.exe, the Windows program, under Wine on a virtual X server, each check in a fresh
 Wine prefix of its own: the start-up gate, the data folder in the roaming AppData, the window
 with its icon from the first moment and its title, the prompts heard through Wine's sound
-driver, both files written at close and the window back where it was, and both written again
-when the session ends during a run.
+driver, both files written at close and the window back where it was, both written again
+when the session ends during a run, and a log-off held up by a save that fails, with the
+system's own error box.
 
-usage: e2e_windows.py PALMORA_EXE
+usage: e2e_windows.py PALMORA_EXE WINE_PROBE_EXE
 """
 import glob
 import os
@@ -15,10 +16,12 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "helpers"))
 from palmora_e2e import (  # noqa: E402
-    Home, Palmora, XServer, announcement_outlasts_a_stop, check, hear_first_two_prompts, log, main,
-    need_tools, utf16_history)
+    Home, Palmora, XServer, announcement_outlasts_a_stop, at_exit, check, hear_first_two_prompts,
+    log, main, need_tools, utf16_history)
 
 EXE = os.path.abspath(sys.argv[1])
+# A small Win32 program run in the same prefix: holds a file, lists the windows (wine_probe.cpp).
+PROBE = os.path.abspath(sys.argv[2])
 TITLE = r"^Palmora \d{4}/\d{2}/\d{2}$"
 
 
@@ -223,7 +226,85 @@ def announcement_outlasts_a_stop_under_wine():
     app.expect_clean_exit(30)
 
 
+def windows_path(path):
+    """The Windows name of a host file, on Wine's Z: drive."""
+    return "Z:" + path.replace("/", "\\")
+
+
+def top_level_windows(xserver):
+    """The visible top-level windows as Windows lists them: (class, program, title, labels)."""
+    listed = subprocess.run(["wine", PROBE, "windows"], env=xserver.env, capture_output=True,
+                            check=True, timeout=60).stdout.decode("utf-8", "replace")
+    return [tuple(line.split("\t")[:3]) + (line.split("\t")[3:],)
+            for line in listed.splitlines() if line]
+
+
+def log_off_while_the_settings_are_held():
+    """Log-off while another program holds Palmora.ini open, sharing nothing: the save fails, the
+    program answers no and stays, and shows the error in the system's own box (a #32770 dialog,
+    not a Qt window) after answering, so nothing waits for it. The reason Windows is told names
+    the file. Once the file is free, closing the box and the window saves where the window was
+    moved to, and the program ends with 0."""
+    home = WineHome("windows-held")
+    xserver = XServer(home)
+    home.write("Palmora.ini", b"[Window]\r\nTop=120\r\nLeft=140\r\nHeight=480\r\n"
+               b"Width=1200\r\nMAX=0\r\n")
+    # Wine's sign-out reasons are stubs that say what they were given on its "fixme" channel.
+    app = Palmora(EXE, home, xserver, launcher=["wine"],
+                  env={"WINEDEBUG": "-all,fixme+graphics"})
+    app.wait_window(30)
+    time.sleep(1.0)
+    xserver.run("xdotool", "windowmove", str(app.wid), "330", "240")
+    time.sleep(1.0)
+    holder = subprocess.Popen(["wine", PROBE, "hold", windows_path(home.path("Palmora.ini"))],
+                              env=xserver.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    at_exit(holder.kill)
+    held = holder.stdout.readline()
+    check(held.strip() == b"held", f"the probe could not hold Palmora.ini: {held!r}")
+
+    # wineboot ends with 1 when a program answers no and the session goes on.
+    ended = subprocess.run(["wineboot", "--end-session"], env=xserver.env, capture_output=True,
+                           timeout=60)
+    check(ended.returncode == 1, f"wineboot --end-session ended with {ended.returncode}: the "
+          f"log-off was not held up")
+    deadline = time.monotonic() + 30
+    while not xserver.find_windows(r"^Palmora$"):
+        check(app.alive(), f"Palmora ended at the log-off: {app.output()}")
+        check(time.monotonic() < deadline, "no error box within 30 s of the log-off")
+        time.sleep(0.1)
+    box = xserver.find_windows(r"^Palmora$")[0]
+    time.sleep(1.0)
+    home.keep("error-box.png", xserver.grab(box).png())
+    check(app.alive(), "Palmora ended after the log-off")
+    dialogs = [w for w in top_level_windows(xserver) if w[0] == "#32770"]
+    log(f"dialogs: {dialogs}")
+    # Only Palmora's box: a dialog of wineboot's would mean the answer was kept waiting.
+    check(len(dialogs) == 1 and dialogs[0][1].lower() == "palmora.exe" and
+          dialogs[0][2] == "Palmora", f"the dialogs on the screen: {dialogs}")
+    check(any("Palmora.ini" in label for label in dialogs[0][3]),
+          f"the box does not name Palmora.ini: {dialogs[0][3]}")
+    reasons = [line for line in app.output().splitlines() if "ShutdownBlockReason" in line]
+    check(len(reasons) == 1 and "ShutdownBlockReasonCreate" in reasons[0] and
+          "Palmora.ini" in reasons[0], f"what Windows was told: {reasons}")
+
+    holder.stdin.close()
+    check(holder.wait(30) == 0, "the probe did not let go of Palmora.ini")
+    xserver.close(box)
+    deadline = time.monotonic() + 30
+    while xserver.find_windows(r"^Palmora$"):
+        check(time.monotonic() < deadline, "the error box did not close")
+        time.sleep(0.1)
+    app.close()
+    app.expect_clean_exit(30)
+    settings = home.read("Palmora.ini") or b""
+    log(f"Palmora.ini: {settings!r}")
+    check(b"\r\nLeft=330\r\n" in settings, "Palmora.ini does not hold where the window was moved")
+    reasons = [line for line in app.output().splitlines() if "ShutdownBlockReason" in line]
+    check(len(reasons) == 2 and "ShutdownBlockReasonDestroy" in reasons[1],
+          f"the reason was not taken back once saved: {reasons}")
+
+
 if __name__ == "__main__":
     sys.exit(main([roaming_appdata_on_a_missing_drive, icon_from_the_first_map,
                    run_close_and_reopen, session_ends_during_a_run,
-                   announcement_outlasts_a_stop_under_wine]))
+                   announcement_outlasts_a_stop_under_wine, log_off_while_the_settings_are_held]))

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """The window comes back where it was left, under a real window manager that adds a frame.
 
-Runs Palmora under Xvfb and openbox: moves and sizes the window through the window system,
+Runs Palmora under Xvfb and openbox: a stored frame is the window's from the moment it is
+mapped; the same under a manager that never says what frame it will add; then it moves and
+sizes the window through the window system,
 closes it as the user would, opens it again and compares the frame pixel for pixel; then the
 same through maximising, minimising (also from the maximised state), a stored position on a
 monitor that is gone and each stored value unreadable in turn; and at a scale factor of 2.
@@ -10,15 +12,17 @@ monitor that is gone and each stored value unreadable in turn; and at a scale fa
 Exits 77 (skipped) where Xvfb or openbox is missing.
 """
 import os
+import select
 import subprocess
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "helpers"))
 import xwindow  # noqa: E402
 from palmora_e2e import (  # noqa: E402
-    CheckFailed, Home, Palmora, XServer, at_exit, main, need_tools, wait_for)
-from Xlib import X  # noqa: E402
+    CheckFailed, Home, Palmora, XServer, at_exit, check, log, main, need_tools, wait_for)
+from Xlib import X, Xatom, display  # noqa: E402
 
 BINARY = os.path.abspath(sys.argv[1])
 SCREEN = (1920, 1080)
@@ -40,11 +44,28 @@ class Session:
         check_atom = self.disp.intern_atom("_NET_SUPPORTING_WM_CHECK")
         wait_for("openbox to manage the screen",
                  lambda: self.disp.screen().root.get_full_property(check_atom, X.AnyPropertyType))
+        # Openbox says it manages the screen before it is ready: what it is asked in between,
+        # it never answers. Ready once it tells a window of this script's the frame it would add.
+        root = self.disp.screen().root
+        probe = root.create_window(0, 0, 10, 10, 0, self.disp.screen().root_depth)
+        extents = self.disp.intern_atom("_NET_FRAME_EXTENTS")
+
+        def answered():
+            xwindow.send_to_root(self.disp, probe.id, "_NET_REQUEST_FRAME_EXTENTS", [])
+            time.sleep(0.1)
+            return probe.get_full_property(extents, X.AnyPropertyType)
+
+        wait_for("openbox to answer", answered)
+        probe.destroy()
         self.apps = []
 
-    def open(self):
+    def launch(self):
+        """Starts the program, not waiting for its window."""
         self.app = Palmora(BINARY, self.home, self.xserver, env=self.env)
         self.apps.append(self.app)
+
+    def open(self):
+        self.launch()
         self.wid = self.app.wait_window(60)
 
     def close(self):
@@ -101,6 +122,120 @@ def settings_text(frame, maximized):
 
 
 
+def write_settings(ini, frame, maximized=0):
+    os.makedirs(os.path.dirname(ini), exist_ok=True)
+    with open(ini, "w", newline="") as file:
+        file.write(settings_text(frame, maximized))
+
+
+def frames_from_first_map(disp, name_prefix, seconds=1.5):
+    """The window, once the program has made it, and every frame it has from its first map on,
+    sampled every 5 ms for seconds. Qt's client leader, never mapped, bears the program's name
+    but no class."""
+    def made():
+        for window in xwindow.windows(disp):
+            name = xwindow.title(disp, window)
+            try:
+                if name and name.startswith(name_prefix) and window.get_wm_class():
+                    return window
+            except Exception:
+                pass  # gone meanwhile
+        return None
+
+    window = wait_for("the window to be made", made, 60)
+    # Caught within a few milliseconds of the map: a window put right after it is mapped is put
+    # right some 20 to 40 ms later.
+    wait_for("the window to be mapped",
+             lambda: window.get_attributes().map_state == X.IsViewable, 60)
+    seen = [xwindow.frame_geometry(disp, window.id)]
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        time.sleep(0.005)
+        frame = xwindow.frame_geometry(disp, window.id)
+        if frame != seen[-1]:
+            seen.append(frame)
+    return window.id, seen
+
+
+def check_mapped_at_stored_bounds(session):
+    """From the moment it is mapped the window's frame is the stored one, at three starts: the
+    window manager is asked for the frame it will add before the window is shown, rather than
+    the window being put right once it is on the screen."""
+    stored = (300, 200, 1000, 450)
+    for start in range(3):
+        write_settings(session.ini, stored)
+        session.launch()
+        session.wid, seen = frames_from_first_map(session.disp, "Palmora")
+        session.app.wid = session.wid
+        log(f"start {start + 1}, frames from the first map on: {seen}")
+        if seen != [stored]:
+            raise CheckFailed(f"stored {stored}, the window was mapped at {seen[0]} and then "
+                              f"went through {seen[1:]}")
+        session.close()
+        if session.settings() != settings_text(stored, 0):
+            raise CheckFailed(f"mapped at its stored bounds, closing stored {session.settings()!r}")
+    os.remove(session.ini)
+
+
+class SilentManager:
+    """A window manager that says it answers _NET_REQUEST_FRAME_EXTENTS and never does: it maps
+    and configures windows as they ask, with no frame, on a connection of its own."""
+
+    def __init__(self, display_name):
+        self.disp = display.Display(display_name)
+        root = self.disp.screen().root
+        self.check_window = root.create_window(0, 0, 1, 1, 0, self.disp.screen().root_depth)
+        atom = self.disp.intern_atom
+        root.change_property(atom("_NET_SUPPORTING_WM_CHECK"), Xatom.WINDOW, 32,
+                             [self.check_window.id])
+        root.change_property(atom("_NET_SUPPORTED"), Xatom.ATOM, 32,
+                             [atom("_NET_REQUEST_FRAME_EXTENTS"), atom("_NET_FRAME_EXTENTS")])
+        root.change_attributes(event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        self.disp.sync()
+        self.running = True
+        self.thread = threading.Thread(target=self.serve, daemon=True)
+        self.thread.start()
+        at_exit(self.stop)
+
+    def serve(self):
+        while self.running:
+            if not self.disp.pending_events():
+                select.select([self.disp.fileno()], [], [], 0.05)
+                continue
+            event = self.disp.next_event()
+            if event.type == X.MapRequest:
+                event.window.map()
+            elif event.type == X.ConfigureRequest:
+                values = {name: getattr(event, name) for name, bit in (
+                    ("x", X.CWX), ("y", X.CWY), ("width", X.CWWidth), ("height", X.CWHeight))
+                    if event.value_mask & bit}
+                if values:
+                    event.window.configure(**values)
+            self.disp.flush()
+
+    def stop(self):
+        self.running = False
+        self.thread.join(5)
+
+
+def mapped_at_stored_bounds_under_a_silent_manager():
+    """A manager that never says what frame it will add costs the program a bounded wait, no
+    more, and the window still opens at its stored bounds."""
+    home = Home("silent-manager")
+    xserver = XServer(home, *SCREEN)
+    SilentManager(xserver.display_name)
+    stored = (300, 200, 1000, 450)
+    write_settings(home.path("Palmora.ini"), stored)
+    app = Palmora(BINARY, home, xserver, env={"QT_QPA_PLATFORM": "xcb"})
+    app.wid, seen = frames_from_first_map(xserver.x, "Palmora")
+    log(f"frames from the first map on: {seen}")
+    check(seen[-1] == stored, f"stored {stored}, the window went through {seen}\n{app.output()}")
+    app.close()
+    app.expect_clean_exit(60)
+    check(home.read("Palmora.ini") == settings_text(stored, 0).encode(),
+          f"closing stored {home.read('Palmora.ini')!r}")
+
+
 def close_minimised(session, left, how):
     """Minimises the window and closes it: only MAX=0 is stored, and it reopens where it was,
     not maximised."""
@@ -118,6 +253,7 @@ def close_minimised(session, left, how):
         raise CheckFailed(f"opened maximised after closing {how}")
 
 def check_roundtrip(session):
+    check_mapped_at_stored_bounds(session)
     # First start: the window manager places the window; the user moves and sizes it.
     session.open()
     first = session.settled_frame()
@@ -247,4 +383,5 @@ def comes_back_as_left_at_200_percent():
 
 
 if __name__ == "__main__":
-    sys.exit(main([comes_back_as_left, comes_back_as_left_at_200_percent]))
+    sys.exit(main([comes_back_as_left, mapped_at_stored_bounds_under_a_silent_manager,
+                   comes_back_as_left_at_200_percent]))

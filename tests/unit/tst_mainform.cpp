@@ -6,6 +6,7 @@
 #include "system/EndRequestWatcher.h"
 #include "ui/ErrorBox.h"
 #include "ui/MainForm.h"
+#include "ui/SessionEndService.h"
 #include "ui/WindowSettings.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -34,6 +36,41 @@ QString Prompt(int N)
 }
 
 using TMakeHistory = std::function<bool(const QString &Path, const QStringList &Newest)>;
+
+// The session and the system as the form's answer to the session's question reaches them.
+class TRecordingSessionEnd final : public TSessionEndService
+{
+public:
+    bool Interaction = true;
+    QStringList Calls;
+    // What the system is told holds up the end; empty when nothing does.
+    QString Reason;
+    QStringList Shown;
+
+    QStringList TakeCalls() { return std::exchange(Calls, {}); }
+
+    bool AllowsInteraction(QSessionManager &) override
+    {
+        Calls << "AllowsInteraction";
+        return Interaction;
+    }
+    void Cancel(QSessionManager &) override { Calls << "Cancel"; }
+    void SetBlockReason(QWidget *, const QString &Text) override
+    {
+        Calls << "SetBlockReason";
+        Reason = Text;
+    }
+    void ClearBlockReason(QWidget *) override
+    {
+        Calls << "ClearBlockReason";
+        Reason.clear();
+    }
+    void ShowError(QWidget *, const QString &Message) override
+    {
+        Calls << "ShowError";
+        Shown << Message;
+    }
+};
 
 } // namespace
 
@@ -70,6 +107,9 @@ private slots:
     void LogOffQuestionSavesAndGoesOn();
     void SessionEndSavesOnceAndEnds();
     void ClosingTheWindowStillEndsTheProgram();
+    void LogOffQuestionWithAFailedSave_data();
+    void LogOffQuestionWithAFailedSave();
+    void AHeldLogOffIsLetGoByAClose();
 
 private:
     void CreateForm();
@@ -84,6 +124,8 @@ private:
     };
     TTimedRun RunOnTheClock(int StalledTick, std::chrono::nanoseconds Stall);
     QString HistoryPath() const { return DataFolder + HistoryFileName; }
+    TRecordingSessionEnd &RecordSessionEnd();
+    void AskWhetherTheSessionMayEnd();
     Qt::Alignment CountAlignment() const
     {
         return MForm->LabelCount->alignment() & Qt::AlignHorizontal_Mask;
@@ -682,6 +724,93 @@ void TMainFormTest::ClosingTheWindowStillEndsTheProgram()
     Stuck.start(60000);
     QCOMPARE(QCoreApplication::exec(), 0);
     QVERIFY(QFile::exists(HistoryPath()));
+}
+
+TRecordingSessionEnd &TMainFormTest::RecordSessionEnd()
+{
+    auto Session = std::make_unique<TRecordingSessionEnd>();
+    TRecordingSessionEnd &Recorder = *Session;
+    MForm->SetSessionEndService(std::move(Session));
+    return Recorder;
+}
+
+void TMainFormTest::AskWhetherTheSessionMayEnd()
+{
+    auto *Manager = qApp->findChild<QSessionManager *>();
+    QVERIFY(Manager);
+    emit qApp->commitDataRequest(*Manager);
+}
+
+void TMainFormTest::LogOffQuestionWithAFailedSave_data()
+{
+    QTest::addColumn<bool>("Interaction");
+    QTest::addColumn<QStringList>("Calls");
+    QTest::newRow("the session lets a box be shown: held up")
+        << true << QStringList{"AllowsInteraction", "SetBlockReason", "Cancel", "ShowError"};
+    QTest::newRow("no box allowed: logged, and yes") << false << QStringList{"AllowsInteraction"};
+}
+
+void TMainFormTest::LogOffQuestionWithAFailedSave()
+{
+    QFETCH(bool, Interaction);
+    QFETCH(QStringList, Calls);
+    TRecordingSessionEnd &Session = RecordSessionEnd();
+    Session.Interaction = Interaction;
+    CompleteRunAt(Morning);
+    StartRun();
+
+    // A save that works answers yes and tells nobody anything, as ever.
+    AskWhetherTheSessionMayEnd();
+    QCOMPARE(Session.TakeCalls(), QStringList{});
+
+    // A folder where the history goes: it can't be written.
+    QVERIFY(QFile::remove(HistoryPath()));
+    QVERIFY(QDir().mkdir(HistoryPath()));
+    if (!Interaction)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(HistoryFileName));
+    QTest::failOnWarning(QRegularExpression(HistoryFileName));
+    AskWhetherTheSessionMayEnd();
+    QCOMPARE(Session.TakeCalls(), Calls);
+    if (Interaction) {
+        // The reason names the file that could not be written; the box says why.
+        QVERIFY2(Session.Reason.contains(HistoryFileName), qPrintable(Session.Reason));
+        QCOMPARE(Session.Shown.size(), 1);
+        QVERIFY2(Session.Shown.front().contains(HistoryFileName), qPrintable(Session.Shown[0]));
+    }
+    QVERIFY(MErrors.isEmpty());
+    // The program goes on either way, the run too.
+    QVERIFY(MForm->isVisible());
+    QVERIFY(MForm->Timer->IsActive());
+    QCOMPARE(MForm->WorkoutMode(), 0);
+
+    // The next question, with the file free again: saved, yes, and nothing holds the end up.
+    QVERIFY(QDir().rmdir(HistoryPath()));
+    AskWhetherTheSessionMayEnd();
+    QCOMPARE(Session.TakeCalls(), Interaction ? QStringList{"ClearBlockReason"} : QStringList{});
+    QVERIFY(Session.Reason.isEmpty());
+    QCOMPARE(LoadHistoryFile(HistoryPath()).size(), 1);
+    QVERIFY(QFile::exists(DataFolder + SettingsFileName));
+    AskWhetherTheSessionMayEnd();
+    QCOMPARE(Session.TakeCalls(), QStringList{});
+}
+
+void TMainFormTest::AHeldLogOffIsLetGoByAClose()
+{
+    TRecordingSessionEnd &Session = RecordSessionEnd();
+    QVERIFY(QDir().mkdir(HistoryPath()));
+    AskWhetherTheSessionMayEnd();
+    QVERIFY(Session.TakeCalls().contains("Cancel"));
+    QVERIFY(!Session.Reason.isEmpty());
+
+    // Closed while the file is still in the way: the box, the window stays and so does the hold.
+    QVERIFY(!MForm->close());
+    QCOMPARE(MErrors.size(), 1);
+    QCOMPARE(Session.TakeCalls(), QStringList{});
+    QVERIFY(!Session.Reason.isEmpty());
+
+    QVERIFY(QDir().rmdir(HistoryPath()));
+    QVERIFY(MForm->close());
+    QCOMPARE(Session.TakeCalls(), QStringList{"ClearBlockReason"});
 }
 
 QTEST_MAIN(TMainFormTest)

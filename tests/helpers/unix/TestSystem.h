@@ -21,6 +21,10 @@ constexpr bool UnmarkedBytesAreUtf8 = true;
 // The tests may mount a filesystem (tmpfs, a read-only bind) where the system lets them.
 constexpr bool HaveMounts = true;
 
+// The box a save that failed at the session's question shows comes within the interaction the
+// session manager granted, before the answer.
+constexpr bool SessionErrorBoxAfterTheAnswer = false;
+
 // What the tests put where a data file should be, made the way the system allows: a named pipe,
 // and files the user may not read or write, which root would pass by.
 constexpr bool HaveSpecialFiles = true;

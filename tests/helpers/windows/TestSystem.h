@@ -16,6 +16,10 @@ constexpr bool UnmarkedBytesAreUtf8 = false;
 // No mounts here.
 constexpr bool HaveMounts = false;
 
+// The box a save that failed at the session's question shows comes after the answer: Windows
+// waits five seconds for it, then offers to end the program.
+constexpr bool SessionErrorBoxAfterTheAnswer = true;
+
 // No named pipes or permission bits that the tests could make a data file of.
 constexpr bool HaveSpecialFiles = false;
 

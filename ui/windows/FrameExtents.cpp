@@ -1,0 +1,7 @@
+#include "ui/FrameExtents.h"
+
+// Windows gives a window its frame as it makes it: Qt knows it from then on.
+std::optional<QMargins> AskFrameMargins(QWidget *)
+{
+    return std::nullopt;
+}
