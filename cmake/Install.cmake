@@ -1,6 +1,9 @@
 # What `cmake --install` puts where, and the Debian package built from it with CPack.
 
 include(GNUInstallDirs)
+# The folders made on installing are the same whatever the umask, in the packages too.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # The desktop's name for Palmora: desktop entry, icon, metainfo and the running window share it.
 set(PALMORA_APP_ID org.orvelproject.Palmora)
