@@ -1,6 +1,9 @@
 # What `cmake --install` puts where, and the Debian package built from it with CPack.
 
 include(GNUInstallDirs)
+# The folders made on installing are the same whatever the umask, in the packages too.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # The desktop's name for Palmora: desktop entry, icon, metainfo and the running window share it.
 set(PALMORA_APP_ID org.orvelproject.Palmora)
@@ -37,6 +40,19 @@ if(WIN32)
         COMMENT "Making the installer palmora-${PROJECT_VERSION}-windows-x64.msi"
         VERBATIM)
     add_custom_target(msi ALL DEPENDS ${PALMORA_MSI})
+
+    # The portable zip holds the same tree. Not CPack's: its entries come in the order the
+    # folder lists them, dated in the builder's time zone.
+    set(PALMORA_ZIP_NAME palmora-${PROJECT_VERSION}-windows-x64)
+    set(PALMORA_ZIP ${PROJECT_BINARY_DIR}/${PALMORA_ZIP_NAME}.zip)
+    set(PALMORA_MAKE_ZIP ${PROJECT_SOURCE_DIR}/cmake/make_zip.py)
+    add_custom_command(OUTPUT ${PALMORA_ZIP}
+        COMMAND /usr/bin/python3 ${PALMORA_MAKE_ZIP} ${PALMORA_MSI_STAGE} ${PALMORA_ZIP_NAME}
+            ${PALMORA_ZIP}
+        DEPENDS ${PALMORA_MSI} ${PALMORA_MAKE_ZIP}
+        COMMENT "Making the zip ${PALMORA_ZIP_NAME}.zip"
+        VERBATIM)
+    add_custom_target(zip ALL DEPENDS ${PALMORA_ZIP})
 else()
     install(TARGETS palmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
@@ -118,13 +134,7 @@ set(CPACK_PACKAGE_DESCRIPTION
 right, left, right, left, with rests and spoken prompts, and keeps the dates\n\
 of the completed runs.")
 set(CPACK_STRIP_FILES ON)
-if(WIN32)
-    set(CPACK_GENERATOR ZIP)
-    set(CPACK_PACKAGE_FILE_NAME palmora-${PROJECT_VERSION}-windows-x64)
-    set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-else()
-    set(CPACK_GENERATOR DEB)
-endif()
+set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # The libraries come from the program and its plugin themselves. It carries its own faces, so

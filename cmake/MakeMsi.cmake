@@ -20,6 +20,12 @@ if(NOT VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+$")
 endif()
 find_program(WIXL wixl REQUIRED)
 find_program(WIXL_HEAT wixl-heat REQUIRED)
+find_program(TOUCH touch REQUIRED)
+# Debian's own, which has libmsi's bindings.
+set(PYTHON /usr/bin/python3)
+# The time of the sources when the caller gives it (SOURCE_DATE_EPOCH), else now: the files in
+# the cabinet and the summary carry it, so a release is dated by its commit, not its build.
+string(TIMESTAMP EPOCH "%s" UTC)
 
 # Never to change: Windows finds the installed Palmora of every version by it. The ProductCode
 # is named after it and the version, so a rebuild of one version is the same product and a new
@@ -38,7 +44,11 @@ file(MAKE_DIRECTORY ${WORK})
 # wixl reads every file named in the .wxs relative to the .wxs's own folder.
 file(COPY ${SOURCE_DIR}/resources/windows/palmora.wxs ${SOURCE_DIR}/resources/icons/palmora.ico
     DESTINATION ${WORK})
-file(RELATIVE_PATH SOURCE_FROM_WORK ${WORK} ${STAGE})
+# A copy of the tree, dated: the cabinet keeps each file's time.
+file(COPY ${STAGE}/ DESTINATION ${WORK}/files)
+file(GLOB_RECURSE PACKED LIST_DIRECTORIES false ${WORK}/files/*)
+execute_process(COMMAND ${TOUCH} -d @${EPOCH} ${PACKED} COMMAND_ERROR_IS_FATAL ANY)
+set(SOURCE_FROM_WORK files)
 
 # The licence texts are whatever the Qt build carries: one component each, named by wixl-heat
 # after its path, so that the same file keeps its component from version to version.
@@ -55,6 +65,24 @@ execute_process(
 if(NOT HEAT_RESULT EQUAL 0)
     message(FATAL_ERROR "wixl-heat failed: ${HEAT_RESULT}")
 endif()
+# wixl-heat names its folders at random, and the Directory table keeps the names: each is named
+# after its path instead, as wixl-heat names the components and files.
+file(STRINGS ${WORK}/licenses.wxs HEAT_LINES)
+set(FOLDERS "")
+set(LICENSES_WXS "")
+foreach(LINE IN LISTS HEAT_LINES)
+    if(LINE MATCHES "<Directory Id=\"(dir[0-9A-F]+)\" Name=\"([^\"]+)\">")
+        list(APPEND FOLDERS ${CMAKE_MATCH_2})
+        list(JOIN FOLDERS / FOLDER)
+        string(MD5 FOLDER_ID ${FOLDER})
+        string(TOUPPER ${FOLDER_ID} FOLDER_ID)
+        string(REPLACE ${CMAKE_MATCH_1} dir${FOLDER_ID} LINE "${LINE}")
+    elseif(LINE MATCHES "</Directory>")
+        list(POP_BACK FOLDERS)
+    endif()
+    string(APPEND LICENSES_WXS "${LINE}\n")
+endforeach()
+file(WRITE ${WORK}/licenses.wxs "${LICENSES_WXS}")
 
 execute_process(
     COMMAND ${WIXL} --arch x64 -o ${OUTPUT}
@@ -68,4 +96,12 @@ execute_process(
 if(NOT WIXL_RESULT EQUAL 0 OR WIXL_ERRORS)
     file(REMOVE ${OUTPUT})
     message(FATAL_ERROR "wixl failed (${WIXL_RESULT}):\n${WIXL_ERRORS}")
+endif()
+
+execute_process(COMMAND ${PYTHON} ${CMAKE_CURRENT_LIST_DIR}/msi_summary.py ${OUTPUT} ${EPOCH}
+        {${PRODUCT_CODE}}
+    RESULT_VARIABLE SUMMARY_RESULT)
+if(NOT SUMMARY_RESULT EQUAL 0)
+    file(REMOVE ${OUTPUT})
+    message(FATAL_ERROR "dating the installer failed: ${SUMMARY_RESULT}")
 endif()

@@ -25,14 +25,16 @@ def properties(msi):
     return {row["Property"]: row["Value"] for row in table(msi, "Property")}
 
 
-def package_code(msi):
-    """The package's own code, which every build must change."""
+def summary(msi):
+    """The summary information by name, its times in UTC."""
     text = subprocess.run(["msiinfo", "suminfo", msi], check=True, capture_output=True,
-                          text=True).stdout
-    for line in text.splitlines():
-        if line.startswith("Revision number"):
-            return line.split(":", 1)[1].strip()
-    return None
+                          text=True, env=dict(os.environ, TZ="UTC")).stdout
+    return dict(line.split(": ", 1) for line in text.splitlines() if ": " in line)
+
+
+def package_code(msi):
+    """The package's own code, which changes with whatever the package holds."""
+    return summary(msi).get("Revision number (UUID)")
 
 
 def product_code(version):
@@ -48,14 +50,19 @@ def older_version(version):
     return ".".join(map(str, parts))
 
 
-def make_msi(cmake, stage, version, folder):
-    """Another installer of the same installed tree, as version, made in folder."""
-    output = os.path.join(folder, f"palmora-{version}.msi")
+def make_msi(cmake, stage, version, folder, epoch=None, name=None):
+    """Another installer of the installed tree stage, as version, made in folder; dated epoch
+    (SOURCE_DATE_EPOCH) when given, else now."""
+    output = os.path.join(folder, f"{name or 'palmora-' + version}.msi")
+    env = dict(os.environ)
+    env.pop("SOURCE_DATE_EPOCH", None)
+    if epoch is not None:
+        env["SOURCE_DATE_EPOCH"] = str(epoch)
     made = subprocess.run([cmake, f"-DSOURCE_DIR={SOURCE_DIR}", f"-DSTAGE={stage}",
-                           f"-DWORK={folder}/work-{version}", f"-DVERSION={version}",
+                           f"-DWORK={output}.work", f"-DVERSION={version}",
                            f"-DOUTPUT={output}", "-P",
                            os.path.join(SOURCE_DIR, "cmake", "MakeMsi.cmake")],
-                          capture_output=True, text=True)
+                          capture_output=True, text=True, env=env)
     if made.returncode:
         raise RuntimeError(f"MakeMsi.cmake failed for {version}:\n{made.stdout}{made.stderr}")
     return output

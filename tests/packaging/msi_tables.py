@@ -169,17 +169,32 @@ def upgrades():
 
 
 def other_builds():
-    """A rebuild of this version is the same product in a new package; another version is
-    another product with the same upgrade code and the same components."""
+    """A rebuild of this version from the same files at the same time is the same installer,
+    byte for byte, dated that time; with another file or at another time it is the same
+    product in another package; another version is another product with the same upgrade
+    code and the same components."""
     folder = tempfile.mkdtemp(prefix="palmora-msi-")
     try:
-        rebuilt = msi.make_msi(CMAKE, STAGE, VERSION, folder)
+        epoch = 1700000000
+        rebuilt = msi.make_msi(CMAKE, STAGE, VERSION, folder, epoch)
+        again = msi.make_msi(CMAKE, STAGE, VERSION, folder, epoch, name="again")
+        check(filecmp.cmp(rebuilt, again, shallow=False),
+              "two installers of the same files at the same time differ")
+        dated = msi.summary(rebuilt)
+        check(dated.get("Created") == dated.get("Last saved") == "Tue Nov 14 22:13:20 2023",
+              f"dated {epoch}, the summary says {dated}")
+        later = msi.make_msi(CMAKE, STAGE, VERSION, folder, epoch + 1, name="later")
+        changed_stage = os.path.join(folder, "changed")
+        shutil.copytree(STAGE, changed_stage)
+        with open(os.path.join(changed_stage, "README.md"), "a") as f:
+            f.write("\n")
+        changed = msi.make_msi(CMAKE, changed_stage, VERSION, folder, epoch, name="changed")
+        codes = [msi.package_code(p) for p in (rebuilt, later, changed)]
+        check(len(set(codes)) == 3, f"packages with other contents share a package code: {codes}")
         older = msi.make_msi(CMAKE, STAGE, msi.older_version(VERSION), folder)
-        this, again, other = (msi.properties(p) for p in (MSI, rebuilt, older))
+        this, again, other = (msi.properties(p) for p in (MSI, later, older))
         check(again["ProductCode"] == this["ProductCode"],
               f"a rebuild has the ProductCode {again['ProductCode']}, not {this['ProductCode']}")
-        check(msi.package_code(rebuilt) != msi.package_code(MSI),
-              "a rebuild has the same package code: Windows would take it for the same package")
         check(other["ProductCode"] == msi.product_code(msi.older_version(VERSION)) and
               other["ProductCode"] != this["ProductCode"],
               f"version {msi.older_version(VERSION)} has the ProductCode {other['ProductCode']}")
