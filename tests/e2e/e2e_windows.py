@@ -115,9 +115,9 @@ def run_close_and_reopen():
 
     # Wine's sound driver opens a stream for the first prompt, which a busy machine delays by
     # up to half a second (measured: 0.14 s idle, 0.43 s with both cores busy); the second
-    # prompt, on a stream already open, comes on time, so the gap between them shrinks.
+    # prompt, on a stream already open, comes on time.
     hear_first_two_prompts(home, xserver, lambda: start(home, xserver), first_within=1.0,
-                           apart_within=0.6, before_close=look)
+                           second_late_within=0.5, before_close=look)
     # hear_first_two_prompts closed it: an abandoned run leaves an empty history.
     check(home.read("DayTime.log") == b"\xff\xfe",
           f"DayTime.log after an abandoned run: {home.read('DayTime.log')!r}")

@@ -702,11 +702,14 @@ def onsets(loudness, quiet, gap):
     return found
 
 
-def hear_first_two_prompts(home, xserver, start, first_within=0.3, apart_within=0.1,
+def hear_first_two_prompts(home, xserver, start, first_within=0.3, second_late_within=0.25,
                            min_match=0.7, before_close=None):
     """Records a null sink's monitor while start() opens a Palmora on xserver and its button is
     clicked: prompt 0 must sound within first_within seconds of the click and the step-1 prompt
-    five seconds after it (give or take apart_within), with nothing in between, each told apart
+    five seconds after the click, never earlier and at most second_late_within later, with
+    nothing in between. Both are timed from the click, as the program times them: the first
+    sound may come late while the sound system opens its stream, and the second is not held to
+    that lateness, each told apart
     from all nine clips by its waveform: its own clip matches best, by at least min_match and
     well ahead of every other. before_close(app), if given, looks at the window
     before it is closed."""
@@ -763,8 +766,9 @@ def hear_first_two_prompts(home, xserver, start, first_within=0.3, apart_within=
     first, second = heard
     check(-0.05 <= (first - click_frame) * FRAME <= first_within,
           f"the first sound began {(first - click_frame) * FRAME:+.2f} s from the click")
-    check(abs((second - first) * FRAME - 5.0) <= apart_within,
-          f"the second sound began {(second - first) * FRAME:.2f} s after the first")
+    # A few milliseconds early allow for where the click falls between two recorded frames.
+    check(-0.05 <= (second - click_frame) * FRAME - 5.0 <= second_late_within,
+          f"the second sound began {(second - click_frame) * FRAME:+.2f} s from the click")
 
     # Which prompt each sound is: its waveform against all nine clips.
     decimated = decimate(samples)

@@ -13,7 +13,7 @@ import sys
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+sys.path.insert(0, os.path.join(HERE, "..", "helpers"))
 from palmora_e2e import (Home, Palmora, XServer, at_exit, check, log, main,  # noqa: E402
                          need_tools)
 import msi  # noqa: E402
