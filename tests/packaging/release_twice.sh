@@ -13,15 +13,21 @@ fail() {
     echo "FAIL: $*"
     exit 1
 }
+TMP="$(mktemp -d)"
+trap 'rm -rf "$TMP"' EXIT
+# The checkout may belong to another user than the one testing it (a CI runner's, a shared
+# folder): git would take it for a stranger's and refuse to read it. Only it is read this way.
+printf '[safe]\n\tdirectory = *\n' >"$TMP/source.gitconfig"
+source_git() {
+    GIT_CONFIG_GLOBAL="$TMP/source.gitconfig" git "$@"
+}
 # Sources unpacked from a tarball have no commit to release. On CI they always have one.
-if ! git -C "$SOURCE" rev-parse --git-dir >/dev/null 2>&1; then
+if ! source_git -C "$SOURCE" rev-parse --git-dir >/dev/null 2>&1; then
     [ "${CI:-}" = true ] && fail "$SOURCE is not a git checkout; CI must run this check"
     echo "skip: $SOURCE is not a git checkout, and a release is made from a commit"
     exit 77
 fi
-COMMIT="$(git -C "$SOURCE" rev-parse HEAD)" || fail "no commit checked out in $SOURCE"
-TMP="$(mktemp -d)"
-trap 'rm -rf "$TMP"' EXIT
+COMMIT="$(source_git -C "$SOURCE" rev-parse HEAD)" || fail "no commit checked out in $SOURCE"
 
 # release TREE TZ UMASK [DATE]: the commit cloned into TREE, its files dated DATE if given, and
 # its release made there.
@@ -30,7 +36,7 @@ release() {
     (
         set -e
         umask "$3"
-        git clone -q --no-checkout "$SOURCE" "$1"
+        source_git clone -q --no-checkout "$SOURCE" "$1"
         git -C "$1" checkout -q --detach "$COMMIT"
         if [ -n "${4:-}" ]; then
             find "$1" -path "$1/.git" -prune -o -exec touch -h -d "$4" {} +
@@ -40,7 +46,7 @@ release() {
     echo "release in $1: $(($(date +%s) - START)) s, TZ=$2, umask $3${4:+, files dated $4}"
 }
 # A checkout with a change not committed is refused before anything is built, and told why.
-git clone -q "$SOURCE" "$TMP/changed" && git -C "$TMP/changed" checkout -q --detach "$COMMIT" ||
+source_git clone -q "$SOURCE" "$TMP/changed" && git -C "$TMP/changed" checkout -q --detach "$COMMIT" ||
     fail "cloning $COMMIT"
 echo "# changed" >>"$TMP/changed/README.md"
 if "$TMP/changed/tools/release" >"$TMP/changed.log" 2>&1; then
