@@ -77,11 +77,6 @@ std::optional<QMargins> AskFrameMargins(QWidget *Wnd)
         return std::nullopt;
     // Made now, as it will be shown: the manager estimates from its properties.
     const auto Window = xcb_window_t(Wnd->winId());
-    // Asked once: a manager that did not answer would make each later question wait as long.
-    static xcb_window_t Unanswered = XCB_WINDOW_NONE;
-    if (Window == Unanswered)
-        return std::nullopt;
-
     const TReply<xcb_query_tree_reply_t> Tree(
         xcb_query_tree_reply(Connection, xcb_query_tree(Connection, Window), nullptr));
     const xcb_atom_t Request = Atom(Connection, "_NET_REQUEST_FRAME_EXTENTS");
@@ -106,10 +101,8 @@ std::optional<QMargins> AskFrameMargins(QWidget *Wnd)
                std::chrono::steady_clock::now() < Deadline)
             std::this_thread::sleep_for(PollInterval);
     }
-    if (!Frame) {
-        Unanswered = Window;
+    if (!Frame)
         return std::nullopt;
-    }
     const qreal Ratio = Wnd->windowHandle() ? Wnd->windowHandle()->devicePixelRatio() : 1.0;
     return Ratio == 1.0 ? *Frame : *Frame / Ratio;
 }
