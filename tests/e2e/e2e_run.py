@@ -51,6 +51,21 @@ def wait_painted(app, seconds=60):
         time.sleep(0.05)
 
 
+def wait_until(condition, seconds, failure):
+    """Polls condition until it holds; returns the time it was first seen to hold."""
+    deadline = time.monotonic() + seconds
+    while not condition():
+        check(time.monotonic() < deadline, failure)
+        time.sleep(0.005)
+    return time.monotonic()
+
+
+def caption_ink(app):
+    x, y, w, h = app.form.button
+    image = app.grab(app.form.button)
+    return image.ink((0, 0, w, h), image.pixel(2, 2))
+
+
 def second_line_shows(xserver, wid, form):
     """True when something dark is drawn where only a second line of the step text goes."""
     x, y, w, h = form.label_count
@@ -68,35 +83,39 @@ def whole_run_and_restart():
 
     wait_painted(app)
     shots = {"idle": app.grab()}
+    idle_caption = caption_ink(app)
     clicked = app.click_button()
+    # A tick held up for over half a second (25 ms here) moves the run on by its lateness: on a
+    # busy machine the run falls behind the click's clock. Each moment is found on the screen
+    # or timed from the last one found, with room for that.
+    began = wait_until(lambda: overlap(caption_ink(app), idle_caption) < 0.5, 30,
+                       "the caption did not change after the click")
 
-    def at(seconds):
-        """Waits until `seconds` of the run have passed on the program's clock."""
-        time.sleep(max(0.0, clicked + seconds / SPEED - time.monotonic()))
+    def at(since, seconds):
+        """Waits until `seconds` of the program's clock have passed since `since`."""
+        time.sleep(max(0.0, since + seconds / SPEED - time.monotonic()))
 
-    at(60)  # step 1: right, set 1
+    at(began, 60)  # step 1: right, set 1
     shots["step1"] = app.grab()
     # Step 2 (125 to 130 s, a quarter of a second here) shows the next set and a rest on two
-    # lines: caught by its second line, a slow build may show it late.
-    at(124)
-    deadline = clicked + 140 / SPEED + 2
-    while time.monotonic() < deadline and not second_line_shows(xserver, app.wid, form):
-        time.sleep(0.005)
+    # lines: caught by its second line.
+    at(began, 124)
+    second = wait_until(lambda: second_line_shows(xserver, app.wid, form), 30,
+                        "step 2's second line was never seen")
     shots["step2"] = app.grab()
-    at(245)  # step 5: left, set 1
+    at(second, 245 - 125)  # step 5: left, set 1
     shots["step5"] = app.grab()
     # Steps 14 and 15 (665 to 667 s) empty the time band for one second each: 50 ms here.
-    at(650)
-    saw_empty_band = False
-    deadline = clicked + 700 / SPEED
-    while time.monotonic() < deadline:
-        if band_is_empty(xserver, app.wid, form):
-            saw_empty_band = True
-        elif saw_empty_band:
-            break
-        time.sleep(0.005)
-    at(680)  # idle again after the final reset
+    at(second, 650 - 125)
+    wait_until(lambda: band_is_empty(xserver, app.wid, form), 30,
+               "no empty time band at the closing steps")
+    wait_until(lambda: not band_is_empty(xserver, app.wid, form), 30,
+               "the time band stayed empty")
+    # Idle again after the final reset, with the run's line in the list.
+    wait_until(lambda: list_ink(app.grab(), form), 30, "no history line after the run")
     shots["end"] = app.grab()
+    # The run had ended by now, on the program's clock at most this far from its start.
+    ended_by_now = START + datetime.timedelta(seconds=SPEED * (time.monotonic() - app.started))
     check(app.title() == "Palmora 2024/03/05", f"title after midnight: {app.title()!r}")
     bounds = app.geometry()
     app.close()
@@ -146,7 +165,6 @@ def whole_run_and_restart():
         b = bounding_box(band[name])
         check(b and abs((b[0] + b[2]) / 2 - panel / 2) < 60, f"time not centred at {name}: {b}")
     check(overlap(band["step1"], band["idle"]) < 0.9, "the time did not change from 00:00")
-    check(saw_empty_band, "no empty time band at the closing steps")
     check(overlap(band["end"], band["idle"]) > 0.99, "the time band is not 00:00 after the run")
     check(overlap(ink["end"], ink["idle"]) > 0.99, "the step text is not reset after the run")
 
@@ -161,7 +179,8 @@ def whole_run_and_restart():
     history = list_ink(end, form)
     check(history and bounding_box(history)[3] < 33, "no single history line after the run")
 
-    # The file holds that one line, made 666 s into the run.
+    # The file holds that one line, made 666 s into the run: later than the click's clock says
+    # if ticks were held up, never after the end was seen.
     data = home.read("DayTime.log")
     check(data is not None, "no DayTime.log after closing")
     text = data[2:].decode("utf-16-le", "replace")
@@ -171,9 +190,11 @@ def whole_run_and_restart():
     check(data == utf16_history([line]), f"DayTime.log holds {data!r}")
     made = START + datetime.timedelta(seconds=SPEED * (clicked - app.started) + 666)
     stamped = datetime.datetime.strptime(line, "%Y/%m/%d %H:%M")
-    check(stamped - datetime.timedelta(seconds=15) <= made < stamped + datetime.timedelta(
-        seconds=75), f"history line {line} for a run that ended at {made:%Y/%m/%d %H:%M:%S}")
-    log(f"run ended {made:%H:%M:%S}, history line {line}, window {bounds}")
+    check(made - datetime.timedelta(seconds=75) < stamped <= ended_by_now,
+          f"history line {line} for a run that ended between {made:%Y/%m/%d %H:%M:%S} and "
+          f"{ended_by_now:%H:%M:%S}")
+    log(f"run ended between {made:%H:%M:%S} and {ended_by_now:%H:%M:%S}, history line {line}, "
+        f"window {bounds}")
 
     # The window's bounds at close, in a new file: no mark, the system's code page.
     x, y, w, h = bounds
