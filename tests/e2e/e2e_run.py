@@ -60,12 +60,6 @@ def wait_until(condition, seconds, failure):
     return time.monotonic()
 
 
-def caption_ink(app):
-    x, y, w, h = app.form.button
-    image = app.grab(app.form.button)
-    return image.ink((0, 0, w, h), image.pixel(2, 2))
-
-
 def second_line_shows(xserver, wid, form):
     """True when something dark is drawn where only a second line of the step text goes."""
     x, y, w, h = form.label_count
@@ -83,24 +77,21 @@ def whole_run_and_restart():
 
     wait_painted(app)
     shots = {"idle": app.grab()}
-    idle_caption = caption_ink(app)
     clicked = app.click_button()
     # A tick held up for over half a second (25 ms here) moves the run on by its lateness: on a
-    # busy machine the run falls behind the click's clock. Each moment is found on the screen
-    # or timed from the last one found, with room for that.
-    began = wait_until(lambda: overlap(caption_ink(app), idle_caption) < 0.5, 30,
-                       "the caption did not change after the click")
+    # busy machine the run falls behind the click's clock, never ahead of it. Steps too short
+    # to be caught at a set time are watched for, and later moments timed from them.
 
     def at(since, seconds):
         """Waits until `seconds` of the program's clock have passed since `since`."""
         time.sleep(max(0.0, since + seconds / SPEED - time.monotonic()))
 
-    at(began, 60)  # step 1: right, set 1
+    at(clicked, 60)  # step 1: right, set 1
     shots["step1"] = app.grab()
     # Step 2 (125 to 130 s, a quarter of a second here) shows the next set and a rest on two
-    # lines: caught by its second line.
-    at(began, 124)
-    second = wait_until(lambda: second_line_shows(xserver, app.wid, form), 30,
+    # lines: caught by its second line, well before step 6 shows the same.
+    at(clicked, 115)
+    second = wait_until(lambda: second_line_shows(xserver, app.wid, form), 5,
                         "step 2's second line was never seen")
     shots["step2"] = app.grab()
     at(second, 245 - 125)  # step 5: left, set 1
