@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""A whole run of the real program, sped up twenty times by libfaketime, then a restart:
+"""A whole run of the real program, sped up five times by libfaketime, then a restart:
 the screen at chosen moments, the history line and window bounds it writes and keeps, the
 caption's date. No audio server runs: the program must run the same, silently. Then the same
 run, faster, ended by SIGTERM, SIGHUP and SIGINT instead of a close: both files are saved as
@@ -21,9 +21,11 @@ from palmora_e2e import (  # noqa: E402
     utf16_history)
 
 BINARY = sys.argv[1]
-SPEED = 20
+# Five times: the closing steps' one-second states last 200 ms, long enough to be seen on a
+# machine whose cores are all busy; at twenty times they were sometimes missed.
+SPEED = 5
 # The run ends after midnight: the caption keeps the date of start-up. Ten minutes of the
-# program's time (30 s) are left for a slow start on a busy machine before the date changes.
+# program's time (two minutes here) are left for a slow start on a busy machine before the date changes.
 START = datetime.datetime(2024, 3, 5, 23, 50, 0)
 GLYPH = 113  # the big font's pixel size: one full-width character
 
@@ -78,7 +80,7 @@ def whole_run_and_restart():
     wait_painted(app)
     shots = {"idle": app.grab()}
     clicked = app.click_button()
-    # A tick held up for over half a second (25 ms here) moves the run on by its lateness: on a
+    # A tick held up for over half a second (100 ms here) moves the run on by its lateness: on a
     # busy machine the run falls behind the click's clock, never ahead of it. Steps too short
     # to be caught at a set time are watched for, and later moments timed from them.
 
@@ -88,15 +90,15 @@ def whole_run_and_restart():
 
     at(clicked, 60)  # step 1: right, set 1
     shots["step1"] = app.grab()
-    # Step 2 (125 to 130 s, a quarter of a second here) shows the next set and a rest on two
+    # Step 2 (125 to 130 s, one second here) shows the next set and a rest on two
     # lines: caught by its second line, well before step 6 shows the same.
     at(clicked, 115)
-    second = wait_until(lambda: second_line_shows(xserver, app.wid, form), 5,
+    second = wait_until(lambda: second_line_shows(xserver, app.wid, form), 60 / SPEED,
                         "step 2's second line was never seen")
     shots["step2"] = app.grab()
     at(second, 245 - 125)  # step 5: left, set 1
     shots["step5"] = app.grab()
-    # Steps 14 and 15 (665 to 667 s) empty the time band for one second each: 50 ms here.
+    # Steps 14 and 15 (665 to 667 s) empty the time band for one second each: 200 ms here.
     at(second, 650 - 125)
     wait_until(lambda: band_is_empty(xserver, app.wid, form), 30,
                "no empty time band at the closing steps")
