@@ -34,7 +34,7 @@ def seed(home):
 def refused_close_keeps_everything(home, xserver, app, undo_fault):
     """Closes into the fault, checks what must hold, removes the fault and closes again."""
     app.close()
-    box = xserver.wait_window(r"^Palmora$", 10)
+    box = xserver.wait_window(r"^Palmora$", 60)
     time.sleep(0.3)
     check(app.alive(), "the program ended although saving failed")
     check(app.wid in xserver.find_windows(r"^Palmora \d"), "the main window is gone")

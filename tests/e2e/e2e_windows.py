@@ -129,7 +129,7 @@ def run_close_and_reopen():
     lines = ["2026/12/14 07:30", "2026/12/13 07:31"]
     home.write("DayTime.log", utf16_history(lines))
     app = start(home, xserver)
-    app.wait_window(30)
+    app.wait_window()
     time.sleep(1.0)
     xserver.run("xdotool", "windowmove", str(app.wid), "300", "200")
     time.sleep(1.0)
@@ -141,7 +141,7 @@ def run_close_and_reopen():
           f"DayTime.log rewritten as {home.read('DayTime.log')!r}")
 
     app = start(home, xserver)
-    app.wait_window(30)
+    app.wait_window()
     time.sleep(1.0)
     check(app.geometry() == moved, f"reopened at {app.geometry()}, not at {moved}")
     home.keep("reopened.png", app.grab().png())
@@ -168,7 +168,7 @@ def icon_from_the_first_map():
         at += 2 + width * height
     log(f"icon images at the first map: {images}")
     check(any(w >= 16 for w, _ in images), f"only tiny icon images: {images}")
-    app.wait_window(30)
+    app.wait_window()
     app.close()
     app.expect_clean_exit(30)
 
@@ -180,7 +180,7 @@ def session_ends_during_a_run():
     xserver = XServer(home)
     home.write("DayTime.log", utf16_history(["2026/12/14 07:30"]))
     app = start(home, xserver)
-    app.wait_window(30)
+    app.wait_window()
     time.sleep(1.0)
     xserver.run("xdotool", "windowmove", str(app.wid), "310", "220")
     time.sleep(1.0)
@@ -220,7 +220,7 @@ def announcement_outlasts_a_stop_under_wine():
     home = WineHome("windows-stall")
     xserver = XServer(home)
     app = start(home, xserver)
-    app.wait_window(30)
+    app.wait_window()
     announcement_outlasts_a_stop(app, windows_process())
     app.close()
     app.expect_clean_exit(30)
@@ -252,7 +252,7 @@ def log_off_while_the_settings_are_held():
     # Wine's sign-out reasons are stubs that say what they were given on its "fixme" channel.
     app = Palmora(EXE, home, xserver, launcher=["wine"],
                   env={"WINEDEBUG": "-all,fixme+graphics"})
-    app.wait_window(30)
+    app.wait_window()
     time.sleep(1.0)
     xserver.run("xdotool", "windowmove", str(app.wid), "330", "240")
     time.sleep(1.0)

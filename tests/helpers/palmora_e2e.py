@@ -477,8 +477,20 @@ class Palmora:
     def alive(self):
         return self.process.poll() is None
 
-    def wait_window(self, seconds=20):
-        self.wid = self.xserver.wait_window(r"^Palmora \d", seconds)
+    def wait_window(self, seconds=60):
+        # A start with its libraries evicted from the page cache, on busy cores, has been seen
+        # to take 16 s sanitized. A program that has ended shows no window: say so at once,
+        # with what it printed.
+        deadline = time.monotonic() + seconds
+        while True:
+            try:
+                self.wid = self.xserver.wait_window(r"^Palmora \d", 0.5)
+                break
+            except CheckFailed:
+                check(self.alive(), f"Palmora ended with {self.process.poll()} before its "
+                      f"window showed; its output:\n{self.output()}")
+                check(time.monotonic() < deadline, f"no window from Palmora within {seconds} s; "
+                      f"its output:\n{self.output()}")
         _, _, width, height = self.xserver.geometry(self.wid)
         self.form = Form(width, height)
         return self.wid
