@@ -25,7 +25,7 @@ BINARY = sys.argv[1]
 # machine whose cores are all busy; at twenty times they were sometimes missed.
 SPEED = 5
 # The run ends after midnight: the caption keeps the date of start-up. Ten minutes of the
-# program's time (two minutes here) are left for a slow start on a busy machine before the date changes.
+# program's time (two minutes here) are left for a slow start before the date changes.
 START = datetime.datetime(2024, 3, 5, 23, 50, 0)
 GLYPH = 113  # the big font's pixel size: one full-width character
 
@@ -43,16 +43,6 @@ def band_is_empty(xserver, wid, form):
         {SKY_BLUE[0]}, {SKY_BLUE[1]}, {SKY_BLUE[2]})
 
 
-def wait_painted(app, seconds=60):
-    """Waits until the window shows its time band: on a busy machine the first paint may come
-    well after the window is mapped."""
-    x, y, _, _ = app.form.label_time
-    deadline = time.monotonic() + seconds
-    while app.grab((x + 2, y + 2, 1, 1)).pixel(0, 0) != SKY_BLUE:
-        check(time.monotonic() < deadline, f"the window was not painted within {seconds} s")
-        time.sleep(0.05)
-
-
 def wait_until(condition, seconds, failure):
     """Polls condition until it holds; returns the time it was first seen to hold."""
     deadline = time.monotonic() + seconds
@@ -60,6 +50,14 @@ def wait_until(condition, seconds, failure):
         check(time.monotonic() < deadline, failure)
         time.sleep(0.005)
     return time.monotonic()
+
+
+def wait_painted(app, seconds=60):
+    """Waits until the window shows its time band: on a busy machine the first paint may come
+    well after the window is mapped."""
+    x, y, _, _ = app.form.label_time
+    wait_until(lambda: app.grab((x + 2, y + 2, 1, 1)).pixel(0, 0) == SKY_BLUE, seconds,
+               f"the window was not painted within {seconds} s")
 
 
 def second_line_shows(xserver, wid, form):
