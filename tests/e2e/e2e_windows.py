@@ -201,17 +201,22 @@ def session_ends_during_a_run():
     check(not others, f"a window is left on the screen: {others}")
 
 
-def windows_process():
-    """The Unix process that Wine runs palmora.exe in: Wine names it after the program."""
+def windows_process(home):
+    """The Unix process that Wine runs this home's palmora.exe in: Wine names it after the
+    program; its prefix tells it from another check's, or another build's, running beside it."""
+    wanted = b"WINEPREFIX=" + home.prefix.encode()
     for entry in filter(str.isdigit, os.listdir("/proc")):
         try:
             with open(f"/proc/{entry}/cmdline", "rb") as f:
                 program = f.read().split(b"\0")[0]
+            if not program.lower().endswith(b"palmora.exe"):
+                continue
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                if wanted in f.read().split(b"\0"):
+                    return int(entry)
         except OSError:
             continue
-        if program.lower().endswith(b"palmora.exe"):
-            return int(entry)
-    check(False, "no process runs palmora.exe")
+    check(False, "no process runs this home's palmora.exe")
 
 
 def announcement_outlasts_a_stop_under_wine():
@@ -221,7 +226,7 @@ def announcement_outlasts_a_stop_under_wine():
     xserver = XServer(home)
     app = start(home, xserver)
     app.wait_window()
-    announcement_outlasts_a_stop(app, windows_process())
+    announcement_outlasts_a_stop(app, windows_process(home))
     app.close()
     app.expect_clean_exit(30)
 
