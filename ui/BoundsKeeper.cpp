@@ -161,8 +161,9 @@ private:
              (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
             return;
         if (Fit) {
-            const std::optional<QMargins> Frame =
-                HasWindowFrame(MWnd) ? ReadFrameMargins(MWnd) : AskFrameMargins(MWnd);
+            std::optional<QMargins> Frame = AskFrameMargins(MWnd);
+            if (!Frame && WindowSystemPlacesAtCreation())
+                Frame = ReadFrameMargins(MWnd);
             FitInWorkArea(Frame.value_or(QMargins()));
             // A frame nobody announced is measured once the window has it.
             Fit = !Frame;
