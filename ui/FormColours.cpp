@@ -7,6 +7,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
+#include <QImage>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QWidget>
 
 #include <tuple>
@@ -30,6 +34,21 @@ void SetColours(
     Widget->setPalette(Palette);
 }
 
+// The middle of the button's face as its style draws it, with no caption.
+QColor MeasureButtonFace(const QAbstractButton *Button)
+{
+    const QSize Size(64, 32);
+    QImage Face(Size, QImage::Format_ARGB32_Premultiplied);
+    Face.fill(Button->palette().color(QPalette::Window));
+    QStyleOptionButton Option;
+    Option.initFrom(Button);
+    Option.rect = QRect(QPoint(), Size);
+    QPainter Painter(&Face);
+    Button->style()->drawControl(QStyle::CE_PushButtonBevel, &Option, &Painter, Button);
+    Painter.end();
+    return Face.pixelColor(Size.width() / 2, Size.height() / 2);
+}
+
 void MakeOpaque(QWidget *Label, const QColor &Background, const QColor &Text)
 {
     SetColours(Label, {{QPalette::All, QPalette::Window, Background},
@@ -42,8 +61,9 @@ void MakeOpaque(QWidget *Label, const QColor &Background, const QColor &Text)
 void ApplyFormColours(QWidget *Form, QWidget *LabelCount, QWidget *LabelTime,
                       QAbstractButton *Button, QAbstractItemView *ListBox)
 {
-    const TFormColours Colours = ChooseFormColours(
-        QApplication::palette(), QApplication::palette(ListBox), IsHighContrastOn());
+    const TFormColours Colours =
+        ChooseFormColours(QApplication::palette(), QApplication::palette(ListBox),
+                          MeasureButtonFace(Button), IsHighContrastOn());
     // The face of a button behind everything, as in the classic desktop forms; set as the
     // window colour, since a background role would pass to the labels.
     SetColours(Form, {{QPalette::All, QPalette::Window, Colours.Form}});

@@ -40,7 +40,8 @@ QColor ChooseReadableColour(const QColor &Wanted, const QColor &Background)
     return OnBlack >= OnWhite ? Black : White;
 }
 
-TFormColours ChooseFormColours(const QPalette &Desktop, const QPalette &List, bool HighContrast)
+TFormColours ChooseFormColours(const QPalette &Desktop, const QPalette &List,
+                               const QColor &ButtonFace, bool HighContrast)
 {
     TFormColours Colours;
     Colours.Form = Desktop.color(QPalette::Active, QPalette::Button);
@@ -56,7 +57,7 @@ TFormColours ChooseFormColours(const QPalette &Desktop, const QPalette &List, bo
     Colours.TimeText = ChooseReadableColour(Desktop.color(QPalette::Active, QPalette::WindowText),
                                             Colours.TimeBack);
     Colours.ButtonText =
-        ChooseReadableColour(Desktop.color(QPalette::Active, QPalette::ButtonText), Colours.Form);
+        ChooseReadableColour(Desktop.color(QPalette::Active, QPalette::ButtonText), ButtonFace);
     // The list is disabled only so that it cannot be used; its lines are read all the same,
     // in the desktop's list text where that reads rather than its faded disabled one.
     Colours.HistoryBack = List.color(QPalette::Disabled, QPalette::Base);

@@ -27,12 +27,14 @@ struct TFormColours
     QColor CountText;
     QColor TimeBack; // the time band's
     QColor TimeText;
-    QColor ButtonText;  // the button's caption, on the desktop's button face
+    QColor ButtonText;  // the button's caption, on its face
     QColor HistoryBack; // what the history list, disabled, is drawn on
     QColor HistoryText; // its lines
 };
 
 // Desktop: the palette the form takes; List: the one the history list takes, which a platform
-// theme may give a palette of its own. In high contrast the desktop's own colours throughout,
-// the cream and the sky blue dropped.
-TFormColours ChooseFormColours(const QPalette &Desktop, const QPalette &List, bool HighContrast);
+// theme may give a palette of its own; ButtonFace: the button's face as the style draws it,
+// which a themed style takes from its theme rather than from the palette. In high contrast the
+// desktop's own colours throughout, the cream and the sky blue dropped.
+TFormColours ChooseFormColours(const QPalette &Desktop, const QPalette &List,
+                               const QColor &ButtonFace, bool HighContrast);

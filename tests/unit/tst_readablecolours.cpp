@@ -108,6 +108,7 @@ void TReadableColoursTest::ChooseReadableColour()
 void TReadableColoursTest::ChooseFormColours_data()
 {
     QTest::addColumn<QPalette>("Desktop");
+    QTest::addColumn<QColor>("ButtonFace"); // invalid: the palette's own button colour
     QTest::addColumn<bool>("HighContrast");
     QTest::addColumn<TFormColours>("Expected");
 
@@ -135,29 +136,33 @@ void TReadableColoursTest::ChooseFormColours_data()
                          Grey(244),
                          QColor(70, 70, 90)};
 
-    // Form, step text on, in, time band on, in, caption, history on, in.
+    // The caption's face, step text on, in, time band on, in, caption, history on, in.
     QTest::newRow("Fusion, the default look")
-        << MakePalette(Fusion) << false
+        << MakePalette(Fusion) << QColor() << false
         << TFormColours{Grey(239), Cream, Black, SkyBlue, Black, Black, Grey(239), Black};
-    QTest::newRow("Adwaita dark") << MakePalette(AdwaitaDark) << false
+    QTest::newRow("Adwaita dark") << MakePalette(AdwaitaDark) << QColor() << false
                                   << TFormColours{Grey(50), Cream,     Black,    SkyBlue,
                                                   Black,    Grey(240), Grey(50), Grey(240)};
     QTest::newRow("Breeze Dark")
-        << MakePalette(BreezeDark) << false
+        << MakePalette(BreezeDark) << QColor() << false
         << TFormColours{QColor(49, 54, 59), Cream,    Black, SkyBlue, Black, Grey(252),
                         QColor(49, 54, 59), Grey(252)};
     QTest::newRow("High Contrast Black")
-        << MakePalette(HighContrastBlack) << true
+        << MakePalette(HighContrastBlack) << QColor() << true
         << TFormColours{Black, Black, White, Black, White, White, Black, White};
     QTest::newRow("High Contrast White")
-        << MakePalette(HighContrastWhite) << true
+        << MakePalette(HighContrastWhite) << QColor() << true
         << TFormColours{White, White, Black, White, Black, Black, White, Black};
     // Under Wine the switch always reads off: the scheme's colours on cream and sky blue.
     QTest::newRow("High Contrast Black, the switch unread")
-        << MakePalette(HighContrastBlack) << false
+        << MakePalette(HighContrastBlack) << QColor() << false
         << TFormColours{Black, Cream, Black, SkyBlue, Black, White, Black, White};
+    // Wine's theme draws the button's face white whatever the scheme's colours.
+    QTest::newRow("High Contrast Black, a themed face")
+        << MakePalette(HighContrastBlack) << White << false
+        << TFormColours{White, Cream, Black, SkyBlue, Black, Black, Black, White};
     QTest::newRow("a palette whose text reads")
-        << MakePalette(Reads) << false
+        << MakePalette(Reads) << QColor() << false
         << TFormColours{Grey(236),        Cream, QColor(64, 0, 0), SkyBlue,
                         QColor(0, 0, 64), Black, Grey(244),        QColor(0, 48, 0)};
 }
@@ -165,9 +170,11 @@ void TReadableColoursTest::ChooseFormColours_data()
 void TReadableColoursTest::ChooseFormColours()
 {
     QFETCH(QPalette, Desktop);
+    QFETCH(QColor, ButtonFace);
     QFETCH(bool, HighContrast);
     QFETCH(TFormColours, Expected);
-    const TFormColours Colours = ::ChooseFormColours(Desktop, Desktop, HighContrast);
+    const QColor Face = ButtonFace.isValid() ? ButtonFace : Desktop.color(QPalette::Button);
+    const TFormColours Colours = ::ChooseFormColours(Desktop, Desktop, Face, HighContrast);
     const struct
     {
         const char *Name;
@@ -175,10 +182,11 @@ void TReadableColoursTest::ChooseFormColours()
     } Texts[] = {
         {"step text", Colours.CountText, Colours.CountBack, Expected.CountText, Expected.CountBack},
         {"time", Colours.TimeText, Colours.TimeBack, Expected.TimeText, Expected.TimeBack},
-        {"caption", Colours.ButtonText, Colours.Form, Expected.ButtonText, Expected.Form},
+        {"caption", Colours.ButtonText, Face, Expected.ButtonText, Expected.Form},
         {"history", Colours.HistoryText, Colours.HistoryBack, Expected.HistoryText,
          Expected.HistoryBack},
     };
+    QCOMPARE(Colours.Form, Desktop.color(QPalette::Button));
     for (const auto &Text : Texts) {
         const qreal Ratio = ::MeasureContrast(Text.Text, Text.Back);
         qInfo("%s: %s on %s, %.2f:1", Text.Name, qPrintable(Text.Text.name()),
