@@ -35,7 +35,7 @@ def check_look(look):
     running = app.grab()
     home.keep("running.png", running.png())
     for moment, image in (("idle", idle), ("running", running)):
-        texts = measure_texts(image, app.form)
+        texts = measure_texts(image)
         for line in check_readable(texts, f"{look}, {moment}"):
             log(line)
         if look == "light":

@@ -507,8 +507,10 @@ def text_on(image, box, ring=3):
     return text, background, contrast(text, background)
 
 
-def measure_texts(image, form):
-    """Each text of the window (step text, time, caption, history) as text_on finds it."""
+def measure_texts(image):
+    """Each text of the window (step text, time, caption, history) as text_on finds it in a
+    screenshot of the whole window."""
+    form = Form(image.width, image.height)
     bx, by, bw, bh = form.button
     # Inside the button's frame, whose shading is not its caption.
     button = (bx + 8, by + 8, bw - 16, bh - 16)
