@@ -3,13 +3,14 @@
 Wine prefix of its own: the start-up gate, the data folder in the roaming AppData, the window
 with its icon from the first moment and its title, the prompts heard through Wine's sound
 driver, both files written at close and the window back where it was, both written again
-when the session ends during a run, and a log-off held up by a save that fails, with the
-system's own error box.
+when the session ends during a run, a log-off held up by a save that fails, with the
+system's own error box, and the screen kept on while a run goes on.
 
 usage: e2e_windows.py PALMORA_EXE WINE_PROBE_EXE
 """
 import glob
 import os
+import re
 import subprocess
 import sys
 import time
@@ -17,7 +18,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "helpers"))
 from palmora_e2e import (  # noqa: E402
     Home, Palmora, XServer, announcement_outlasts_a_stop, at_exit, check, hear_first_two_prompts,
-    log, main, need_tools, utf16_history)
+    log, main, need_tools, utf16_history, wait_for)
 
 EXE = os.path.abspath(sys.argv[1])
 # A small Win32 program run in the same prefix: holds a file, lists the windows (wine_probe.cpp).
@@ -226,6 +227,41 @@ def announcement_outlasts_a_stop_under_wine():
     app.expect_clean_exit(30)
 
 
+def power_held_while_a_run_goes_on():
+    """The screen kept on and the computer awake from a run's click to its end, a stop or a
+    close, and nothing held while idle. Wine has no power requests (PowerCreateRequest fails),
+    so the program falls back to the thread's execution state, which Wine logs as it is set."""
+    home = WineHome("windows-awake")
+    xserver = XServer(home)
+    app = Palmora(EXE, home, xserver, launcher=["wine"],
+                  env={"WINEDEBUG": "-all,warn+ntdll,fixme+powermgnt"})
+    app.wait_window()
+
+    def power_calls():
+        return [line for line in app.output().splitlines()
+                if "ExecutionState" in line or "PowerCreateRequest" in line or
+                "PowerSetRequest" in line or "PowerClearRequest" in line]
+
+    def states():
+        return re.findall(r"NtSetThreadExecutionState \((0x[0-9a-f]+)", "\n".join(power_calls()))
+
+    time.sleep(2.0)
+    check(power_calls() == [], f"power calls while idle: {power_calls()}")
+    held, released = "0x80000003", "0x80000000"  # ES_CONTINUOUS with the display and the system
+    app.click_button()
+    wait_for("the hold at the click", lambda: states() == [held], 30)
+    time.sleep(2.0)
+    app.click_button()
+    wait_for("the let-go at a stop", lambda: states() == [held, released], 30)
+    time.sleep(1.0)
+    app.click_button()
+    wait_for("a new hold at the next start", lambda: states() == [held, released, held], 30)
+    app.close()
+    app.expect_clean_exit(30)
+    check(states() == [held, released, held, released], f"power calls: {power_calls()}")
+    log("power calls:\n" + "\n".join(power_calls()))
+
+
 def windows_path(path):
     """The Windows name of a host file, on Wine's Z: drive."""
     return "Z:" + path.replace("/", "\\")
@@ -307,4 +343,5 @@ def log_off_while_the_settings_are_held():
 if __name__ == "__main__":
     sys.exit(main([roaming_appdata_on_a_missing_drive, icon_from_the_first_map,
                    run_close_and_reopen, session_ends_during_a_run,
-                   announcement_outlasts_a_stop_under_wine, log_off_while_the_settings_are_held]))
+                   announcement_outlasts_a_stop_under_wine, log_off_while_the_settings_are_held,
+                   power_held_while_a_run_goes_on]))
