@@ -4,7 +4,7 @@ starts while the window idles, never during a whole run (sped up) and within its
 the run has ended; on a private session bus with python-dbusmock's org.freedesktop.ScreenSaver
 (on both of its paths, or only the second) and org.freedesktop.PowerManagement, a run takes one
 Inhibit of each with the program's name and a reason, and a stop, the end of a whole run and a
-close give back the same cookies; idle, the program makes no call, and a run opens no
+close give back the same cookies, also one that comes after the stop; idle, the program makes no call, and a run opens no
 connection of its own; a bus without those services changes nothing.
 
 usage: e2e_awake.py PALMORA_BINARY
@@ -28,9 +28,9 @@ AUDIO_LINE = "No audio device: the prompts stay silent.\n"
 COOKIE = "self.given = getattr(self, 'given', 0) + 1\nret = dbus.UInt32({base} + self.given)"
 
 
-def start(home, xserver, bus=None):
+def start(home, xserver, bus=None, speed=SPEED):
     env = bus.env({}) if bus else None
-    app = Palmora(BINARY, home, xserver, faketime=f"+0 x{SPEED}", env=env)
+    app = Palmora(BINARY, home, xserver, faketime=f"+0 x{speed}" if speed > 1 else None, env=env)
     app.wait_window()
     x, y, _, _ = app.form.label_time
     wait_for("the first paint", lambda: app.grab((x + 2, y + 2, 1, 1)).pixel(0, 0) == SKY_BLUE,
@@ -81,11 +81,13 @@ def saver_held_through_a_whole_run():
     check(app.output() == AUDIO_LINE, f"the program's output: {app.output()!r}")
 
 
-def screen_saver_service(home, bus, paths):
+def screen_saver_service(home, bus, paths, answer_after=0):
     service = MockService(home, bus, "org.freedesktop.ScreenSaver", paths[0],
                           "org.freedesktop.ScreenSaver")
+    wait = f"time.sleep({answer_after})\n" if answer_after else ""
     for number, path in enumerate(paths):
-        service.add_method(path, "Inhibit", "ss", "u", COOKIE.format(base=1000 * (number + 1)))
+        service.add_method(path, "Inhibit", "ss", "u",
+                           wait + COOKIE.format(base=1000 * (number + 1)))
         service.add_method(path, "UnInhibit", "u", "", "")
     return service
 
@@ -165,6 +167,25 @@ def bus_second_path_and_a_close():
     check(app.output() == AUDIO_LINE, f"the program's output: {app.output()!r}")
 
 
+def bus_answer_after_the_stop():
+    """A service slow to answer: the run is stopped before its cookie comes, and the cookie is
+    given back as soon as it does. At real speed, so that the call does not time out first."""
+    home = Home("awake-slow")
+    xserver = XServer(home)
+    bus = SessionBus(home)
+    saver = screen_saver_service(home, bus, ["/org/freedesktop/ScreenSaver"], answer_after=2)
+    app = start(home, xserver, bus, speed=1)
+    app.click_button()
+    wait_calls(saver, [NAME_AND_REASON])
+    app.click_button()
+    wait_calls(saver, [NAME_AND_REASON, "UnInhibit 1001"])
+    time.sleep(1)
+    app.close()
+    app.expect_clean_exit()
+    check(saver.calls() == [NAME_AND_REASON, "UnInhibit 1001"], f"calls: {saver.calls()}")
+    check(app.output() == AUDIO_LINE, f"the program's output: {app.output()!r}")
+
+
 def bus_without_the_services():
     home = Home("awake-none")
     xserver = XServer(home)
@@ -184,4 +205,5 @@ def bus_without_the_services():
 
 if __name__ == "__main__":
     sys.exit(main([saver_held_through_a_whole_run, bus_holds_each_run_once,
-                   bus_second_path_and_a_close, bus_without_the_services]))
+                   bus_second_path_and_a_close, bus_answer_after_the_stop,
+                   bus_without_the_services]))
