@@ -4,8 +4,9 @@ starts while the window idles, never during a whole run (sped up) and within its
 the run has ended; on a private session bus with python-dbusmock's org.freedesktop.ScreenSaver
 (on both of its paths, or only the second) and org.freedesktop.PowerManagement, a run takes one
 Inhibit of each with the program's name and a reason, and a stop, the end of a whole run and a
-close give back the same cookies, also one that comes after the stop; idle, the program makes no call, and a run opens no
-connection of its own; a bus without those services changes nothing.
+close give back the same cookies, also one that comes after the stop; idle, the program makes
+no call, and a run opens no connection of its own; a bus without those services changes
+nothing.
 
 usage: e2e_awake.py PALMORA_BINARY
 """
