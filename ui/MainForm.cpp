@@ -12,6 +12,7 @@
 #include "ui/FittedTextLabel.h"
 #include "ui/FixedHeightDelegate.h"
 #include "ui/FormColours.h"
+#include "ui/SystemAwake.h"
 #include "ui/SystemSessionEnd.h"
 #include "ui/WindowSettings.h"
 
@@ -99,7 +100,7 @@ QAccessibleInterface *MainFormAccessible(const QString &ClassName, QObject *Obje
 TMainForm::TMainForm(TSoundService &Sound, QWidget *Parent)
     : QWidget(Parent), MSound(Sound), MClock(&QDateTime::currentDateTime),
       MSteadyClock(&std::chrono::steady_clock::now), MRegional(TRegionalFormat::FromSystemLocale()),
-      MSessionEnd(std::make_unique<TSystemSessionEnd>())
+      MSessionEnd(std::make_unique<TSystemSessionEnd>()), MAwake(std::make_unique<TSystemAwake>())
 {
     LoadCarriedFonts();
     CreateComponents();
@@ -183,11 +184,20 @@ void TMainForm::CreateComponents()
     Button->setFocus();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    ReleaseAwake();
+}
 
 void TMainForm::SetSessionEndService(std::unique_ptr<TSessionEndService> Service)
 {
     MSessionEnd = std::move(Service);
+}
+
+void TMainForm::SetAwakeService(std::unique_ptr<TAwakeService> Service)
+{
+    ReleaseAwake();
+    MAwake = std::move(Service);
 }
 
 void TMainForm::SetClock(std::function<QDateTime()> Clock)
@@ -252,11 +262,24 @@ void TMainForm::ReleaseSession()
         MSessionEnd->ClearBlockReason(this);
 }
 
+void TMainForm::HoldAwake()
+{
+    if (!std::exchange(MHoldingAwake, true))
+        MAwake->HoldAwake();
+}
+
+void TMainForm::ReleaseAwake()
+{
+    if (std::exchange(MHoldingAwake, false))
+        MAwake->ReleaseAwake();
+}
+
 void TMainForm::EndSession()
 {
     if (MEnding)
         return;
     MEnding = true;
+    ReleaseAwake();
     // Saved again: a run finished after a cancelled log-off must not be lost.
     SaveForSession();
     // Not quit(): that would close the window, and closing would save once more.
@@ -324,6 +347,7 @@ void TMainForm::closeEvent(QCloseEvent *Event)
         // The program ends with its window: a request to end that comes now finds it saved.
         MEnding = true;
         ReleaseSession();
+        ReleaseAwake();
         Event->accept();
     } else {
         Event->ignore();
@@ -342,6 +366,7 @@ void TMainForm::ResetWorkout()
     SetCountAlignment(Qt::AlignRight);
     LabelTime->setText(FormatTimeText(0));
     Timer->Stop();
+    ReleaseAwake();
     MMode = -1;
     Timer->SetInterval(TickInterval);
     UpdateAccessibleTexts();
@@ -360,6 +385,7 @@ void TMainForm::ButtonClick()
             static_cast<TCentredCaptionButton *>(Button)->ClickMoment().value_or(MSteadyClock());
         MTicksDone = 0;
         AimNextTick();
+        HoldAwake();
         PlayMessage(StartPrompt);
     } else {
         ResetWorkout();

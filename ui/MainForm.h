@@ -13,6 +13,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QSessionManager;
+class TAwakeService;
 class TTickTimer;
 class TSessionEndService;
 class TSoundService;
@@ -53,6 +54,8 @@ public:
     void SetSteadyClock(std::function<std::chrono::steady_clock::time_point()> Clock);
     // What the session's question asks of the session and the system; tests put in their own.
     void SetSessionEndService(std::unique_ptr<TSessionEndService> Service);
+    // What keeps the screen on while a run goes on; tests put in their own.
+    void SetAwakeService(std::unique_ptr<TAwakeService> Service);
     int WorkoutMode() const { return MMode; }
     int WorkoutCount() const { return MCount; }
 
@@ -68,6 +71,8 @@ private:
     void AddHistoryEntry();
     void SaveForSession();
     void ReleaseSession();
+    void HoldAwake();
+    void ReleaseAwake();
     void LoadHistory();
     void SaveHistory();
     void SetCountAlignment(Qt::Alignment Horizontal);
@@ -88,4 +93,7 @@ private:
     // A failed save at the session's question holds up the end of the session until a save
     // works.
     bool MHoldingSession = false;
+    std::unique_ptr<TAwakeService> MAwake;
+    // From the click that starts a run until the run ends, however it ends.
+    bool MHoldingAwake = false;
 };

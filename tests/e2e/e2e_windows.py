@@ -3,13 +3,14 @@
 Wine prefix of its own: the start-up gate, the data folder in the roaming AppData, the window
 with its icon from the first moment and its title, the prompts heard through Wine's sound
 driver, both files written at close and the window back where it was, both written again
-when the session ends during a run, and a log-off held up by a save that fails, with the
-system's own error box.
+when the session ends during a run, a log-off held up by a save that fails, with the
+system's own error box, and the screen kept on while a run goes on.
 
 usage: e2e_windows.py PALMORA_EXE WINE_PROBE_EXE
 """
 import glob
 import os
+import re
 import subprocess
 import sys
 import time
@@ -284,6 +285,41 @@ def announcement_outlasts_a_stop_under_wine():
     app.expect_clean_exit(30)
 
 
+def power_held_while_a_run_goes_on():
+    """The screen kept on and the computer awake from a run's click to its end, a stop or a
+    close, and nothing held while idle. Wine has no power requests (PowerCreateRequest fails),
+    so the program falls back to the thread's execution state, which Wine logs as it is set."""
+    home = WineHome("windows-awake")
+    xserver = XServer(home)
+    app = Palmora(EXE, home, xserver, launcher=["wine"],
+                  env={"WINEDEBUG": "-all,warn+ntdll,fixme+powermgnt"})
+    app.wait_window()
+
+    def power_calls():
+        return [line for line in app.output().splitlines()
+                if "ExecutionState" in line or "PowerCreateRequest" in line or
+                "PowerSetRequest" in line or "PowerClearRequest" in line]
+
+    def states():
+        return re.findall(r"NtSetThreadExecutionState \((0x[0-9a-f]+)", "\n".join(power_calls()))
+
+    time.sleep(2.0)
+    check(power_calls() == [], f"power calls while idle: {power_calls()}")
+    held, released = "0x80000003", "0x80000000"  # ES_CONTINUOUS with the display and the system
+    app.click_button()
+    wait_for("the hold at the click", lambda: states() == [held], 30)
+    time.sleep(2.0)
+    app.click_button()
+    wait_for("the let-go at a stop", lambda: states() == [held, released], 30)
+    time.sleep(1.0)
+    app.click_button()
+    wait_for("a new hold at the next start", lambda: states() == [held, released, held], 30)
+    app.close()
+    app.expect_clean_exit(30)
+    check(states() == [held, released, held, released], f"power calls: {power_calls()}")
+    log("power calls:\n" + "\n".join(power_calls()))
+
+
 def windows_path(path):
     """The Windows name of a host file, on Wine's Z: drive."""
     return "Z:" + path.replace("/", "\\")
@@ -366,4 +402,4 @@ if __name__ == "__main__":
     sys.exit(main([roaming_appdata_on_a_missing_drive, icon_from_the_first_map,
                    run_close_and_reopen, session_ends_during_a_run,
                    announcement_outlasts_a_stop_under_wine, log_off_while_the_settings_are_held,
-                   every_text_readable_in_both_schemes]))
+                   every_text_readable_in_both_schemes, power_held_while_a_run_goes_on]))

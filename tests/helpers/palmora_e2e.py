@@ -124,7 +124,8 @@ class Home:
                    XDG_CONFIG_HOME=os.path.join(self.root, "config"), LC_ALL="C.UTF-8")
         # The audio server of this home, if a check starts one; never the user's own.
         env["PULSE_SERVER"] = "unix:" + os.path.join(self.runtime, "pulse", "native")
-        for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"):
+        # Nor the user's session bus: a check that wants one starts its own (SessionBus).
+        for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY", "DBUS_SESSION_BUS_ADDRESS"):
             env.pop(name, None)
         if display_name:
             env["DISPLAY"] = display_name
@@ -316,6 +317,118 @@ class Weston:
                 return f.read()
         except FileNotFoundError:
             return "(no log)"
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(10)
+
+
+class SessionBus:
+    """A private session bus in the home's runtime folder, for the services a check mocks."""
+
+    CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path={socket}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+    def __init__(self, home):
+        need_tools("dbus-daemon")
+        try:
+            import dbus
+        except ImportError:
+            skip("python3-dbus is not installed (see tools/install-deps)")
+        path = os.path.join(home.runtime, "check-bus")
+        config = os.path.join(home.root, "bus.conf")
+        with open(config, "w") as f:
+            f.write(self.CONFIG.format(socket=path))
+        self.address = f"unix:path={path}"
+        self.process = subprocess.Popen(["dbus-daemon", f"--config-file={config}", "--nofork"],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        at_exit(self.stop)
+        deadline = time.monotonic() + 20
+        while True:
+            try:
+                self.bus = dbus.bus.BusConnection(self.address)
+                break
+            except dbus.exceptions.DBusException:
+                check(self.process.poll() is None and time.monotonic() < deadline,
+                      "the session bus did not start")
+                time.sleep(0.02)
+        self.daemon = self.bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus")
+
+    def env(self, base):
+        env = dict(base)
+        env["DBUS_SESSION_BUS_ADDRESS"] = self.address
+        return env
+
+    def connections_of(self, pid):
+        """The bus names of the connections process pid holds."""
+        found = []
+        for name in self.daemon.ListNames(dbus_interface="org.freedesktop.DBus"):
+            try:
+                if self.daemon.GetConnectionUnixProcessID(
+                        name, dbus_interface="org.freedesktop.DBus") == pid:
+                    found.append(str(name))
+            except Exception:
+                pass  # gone meanwhile
+        return found
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(10)
+
+
+class MockService:
+    """A python-dbusmock service on a SessionBus: one name, its first object and interface;
+    every call it takes is a line of its log."""
+
+    def __init__(self, home, bus, name, path, interface):
+        need_tools("/usr/bin/python3")
+        skip_unless(subprocess.run(["/usr/bin/python3", "-c", "import dbusmock"],
+                                   capture_output=True).returncode == 0,
+                    "python3-dbusmock is not installed (see tools/install-deps)")
+        self.bus = bus
+        self.name = name
+        self.interface = interface
+        self.log_path = os.path.join(home.root, f"{name}.log")
+        self.process = subprocess.Popen(
+            ["/usr/bin/python3", "-m", "dbusmock", "-l", self.log_path, name, path, interface],
+            env=bus.env(os.environ), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        at_exit(self.stop)
+        wait_for(f"{name} on the bus", lambda: bus.bus.name_has_owner(name) or
+                 check(self.process.poll() is None, f"the mock {name} ended"), 30)
+        self.mock = bus.bus.get_object(name, path)
+        self.paths = {path}
+
+    def add_method(self, path, name, in_sig, out_sig, code):
+        """A method on path; an object the service does not have yet is made with it."""
+        if path in self.paths:
+            self.bus.bus.get_object(self.name, path).AddMethod(
+                self.interface, name, in_sig, out_sig, code,
+                dbus_interface="org.freedesktop.DBus.Mock")
+        else:
+            self.mock.AddObject(path, self.interface, {}, [(name, in_sig, out_sig, code)],
+                                dbus_interface="org.freedesktop.DBus.Mock")
+            self.paths.add(path)
+
+    def calls(self):
+        """The calls taken so far: a method's name and its arguments as dbusmock writes them."""
+        try:
+            with open(self.log_path, encoding="utf-8") as f:
+                return [line.split(" ", 1)[1].rstrip("\n") for line in f if " " in line]
+        except FileNotFoundError:
+            return []
 
     def stop(self):
         if self.process.poll() is None:

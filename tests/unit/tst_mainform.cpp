@@ -2,6 +2,7 @@
 #include "core/HistoryFile.h"
 #include "core/Orvel.h"
 #include "core/TickTimer.h"
+#include "helpers/RecordingAwakeService.h"
 #include "helpers/RecordingSoundService.h"
 #include "system/EndRequestWatcher.h"
 #include "ui/ErrorBox.h"
@@ -38,6 +39,17 @@ QString Prompt(int N)
 }
 
 using TMakeHistory = std::function<bool(const QString &Path, const QStringList &Newest)>;
+
+// How a run comes to its end.
+enum TRunEnd
+{
+    reStopClick,
+    reFinalReset,
+    reClose,
+    reRefusedClose,
+    reSessionEnd,
+    reFormGone,
+};
 
 // The session and the system as the form's answer to the session's question reaches them.
 class TRecordingSessionEnd final : public TSessionEndService
@@ -77,6 +89,7 @@ public:
 } // namespace
 
 Q_DECLARE_METATYPE(TMakeHistory)
+Q_DECLARE_METATYPE(TRunEnd)
 
 class TMainFormTest : public QObject
 {
@@ -113,6 +126,8 @@ private slots:
     void LogOffQuestionWithAFailedSave();
     void AHeldLogOffIsLetGoByAClose();
     void ANewPaletteRecoloursAtOnceAndTheRunGoesOn();
+    void ARunHoldsTheScreenOnUntilItEnds_data();
+    void ARunHoldsTheScreenOnUntilItEnds();
 
 private:
     void CreateForm();
@@ -139,6 +154,7 @@ private:
     std::unique_ptr<TMainForm> MForm;
     QDateTime MNow;
     QStringList MErrors;
+    QStringList MAwakeCalls;
 };
 
 void TMainFormTest::initTestCase()
@@ -851,6 +867,78 @@ void TMainFormTest::ANewPaletteRecoloursAtOnceAndTheRunGoesOn()
     QVERIFY(MForm->Timer->IsActive());
     Tick(1);
     QCOMPARE(MForm->WorkoutCount(), Count - 1);
+}
+
+void TMainFormTest::ARunHoldsTheScreenOnUntilItEnds_data()
+{
+    QTest::addColumn<TRunEnd>("End");
+    QTest::addColumn<int>("Ticks");
+    QTest::newRow("stop click, then a new start") << reStopClick << 77;
+    QTest::newRow("stop click at once, then a new start") << reStopClick << 0;
+    QTest::newRow("final reset, then a new start") << reFinalReset << 666;
+    QTest::newRow("close while running") << reClose << 300;
+    QTest::newRow("close refused by a failed save, then one that works") << reRefusedClose << 30;
+    QTest::newRow("end of the session") << reSessionEnd << 500;
+    QTest::newRow("window destroyed while running") << reFormGone << 5;
+}
+
+void TMainFormTest::ARunHoldsTheScreenOnUntilItEnds()
+{
+    QFETCH(TRunEnd, End);
+    QFETCH(int, Ticks);
+    // In place before the window's activation, which resets the idle workout.
+    MForm.reset();
+    MAwakeCalls.clear();
+    MForm = std::make_unique<TMainForm>(MSound);
+    MForm->SetClock([this] { return MNow; });
+    MForm->SetAwakeService(std::make_unique<TRecordingAwakeService>(MAwakeCalls));
+    MForm->show();
+    QCOMPARE(MAwakeCalls, QStringList{});
+
+    StartRun();
+    Tick(Ticks);
+    QCOMPARE(MAwakeCalls, QStringList{"Hold"});
+    const QStringList OneRun{"Hold", "Release"};
+    switch (End) {
+    case reStopClick:
+        StartRun();
+        break;
+    case reFinalReset:
+        Tick(1);
+        QCOMPARE(MForm->Button->text(), "開始");
+        break;
+    case reClose:
+        QVERIFY(MForm->close());
+        break;
+    case reRefusedClose:
+        QVERIFY(QDir().mkdir(HistoryPath()));
+        QVERIFY(!MForm->close());
+        QCOMPARE(MErrors.size(), 1);
+        // The run goes on, and so does its hold.
+        QCOMPARE(MAwakeCalls, QStringList{"Hold"});
+        QVERIFY(QDir().rmdir(HistoryPath()));
+        QVERIFY(MForm->close());
+        break;
+    case reSessionEnd:
+        MForm->EndSession();
+        break;
+    case reFormGone:
+        MForm.reset();
+        break;
+    }
+    QCOMPARE(MAwakeCalls, OneRun);
+
+    if (End == reStopClick || End == reFinalReset) {
+        // The next run takes a hold of its own.
+        StartRun();
+        QCOMPARE(MAwakeCalls, OneRun + QStringList{"Hold"});
+        StartRun();
+        QCOMPARE(MAwakeCalls, OneRun + OneRun);
+    }
+    // Nothing more as the window goes.
+    const QStringList Before = MAwakeCalls;
+    MForm.reset();
+    QCOMPARE(MAwakeCalls, Before);
 }
 
 QTEST_MAIN(TMainFormTest)
