@@ -65,6 +65,7 @@ private:
     void ResetWorkout();
     void PlayMessage(int N);
     void AddHistoryEntry();
+    void SaveCompletedRun();
     void SaveForSession();
     void ReleaseSession();
     void LoadHistory();
@@ -87,4 +88,6 @@ private:
     // A failed save at the session's question holds up the end of the session until a save
     // works.
     bool MHoldingSession = false;
+    // The history file was there but could not be read: the list lacks its lines.
+    bool MHistoryUnread = false;
 };
