@@ -124,7 +124,10 @@ class Home:
                    XDG_CONFIG_HOME=os.path.join(self.root, "config"), LC_ALL="C.UTF-8")
         # The audio server of this home, if a check starts one; never the user's own.
         env["PULSE_SERVER"] = "unix:" + os.path.join(self.runtime, "pulse", "native")
-        for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"):
+        # Nor the user's session bus, where a program claims its one copy: this home's, if a
+        # check starts one (SessionBus).
+        for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
+                     "DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN"):
             env.pop(name, None)
         if display_name:
             env["DISPLAY"] = display_name
@@ -321,6 +324,64 @@ class Weston:
         if self.process.poll() is None:
             self.process.terminate()
             self.process.wait(10)
+
+
+class SessionBus:
+    """A private session bus for a home, its socket in the home's runtime folder; env() gives
+    the environment that reaches it."""
+
+    def __init__(self, home):
+        need_tools("dbus-daemon")
+        self.socket = os.path.join(home.runtime, "bus")
+        config = os.path.join(home.root, "session-bus.conf")
+        with open(config, "w") as f:
+            f.write(f"""<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path={self.socket}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+""")
+        self.address = "unix:path=" + self.socket
+        self.process = subprocess.Popen(["dbus-daemon", "--config-file", config, "--nofork"],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        at_exit(self.stop)
+        wait_for("the session bus", lambda: _accepts(self.socket) or self.process.poll() is not None)
+        check(self.process.poll() is None, "dbus-daemon ended at once")
+
+    def env(self, env):
+        return dict(env, DBUS_SESSION_BUS_ADDRESS=self.address)
+
+    def owner(self, name):
+        """The unique name that owns name on the bus, or None."""
+        result = subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+             "/org/freedesktop/DBus", "org.freedesktop.DBus.GetNameOwner", f"string:{name}"],
+            env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.address), capture_output=True,
+            text=True)
+        match = re.search(r'string "([^"]+)"', result.stdout)
+        return match.group(1) if result.returncode == 0 and match else None
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(10)
+
+
+def _accepts(path):
+    """True once a Unix socket at path takes a connection."""
+    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as probe:
+        try:
+            probe.connect(path)
+            return True
+        except OSError:
+            return False
 
 
 class PulseServer:
