@@ -3,8 +3,8 @@
 Wine prefix of its own: the start-up gate, the data folder in the roaming AppData, the window
 with its icon from the first moment and its title, the prompts heard through Wine's sound
 driver, both files written at close and the window back where it was, both written again
-when the session ends during a run, and a log-off held up by a save that fails, with the
-system's own error box.
+when the session ends during a run, a log-off held up by a save that fails, with the
+system's own error box, and a second start that brings the minimised first window back.
 
 usage: e2e_windows.py PALMORA_EXE WINE_PROBE_EXE
 """
@@ -15,9 +15,10 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "helpers"))
+import xwindow  # noqa: E402
 from palmora_e2e import (  # noqa: E402
-    Home, Palmora, XServer, announcement_outlasts_a_stop, at_exit, check, hear_first_two_prompts,
-    log, main, need_tools, utf16_history)
+    CheckFailed, Home, Palmora, XServer, announcement_outlasts_a_stop, at_exit, check,
+    hear_first_two_prompts, log, main, need_tools, utf16_history, wait_for)
 
 EXE = os.path.abspath(sys.argv[1])
 # A small Win32 program run in the same prefix: holds a file, lists the windows (wine_probe.cpp).
@@ -226,6 +227,36 @@ def announcement_outlasts_a_stop_under_wine():
     app.expect_clean_exit(30)
 
 
+def second_start_brings_the_first_back():
+    """A second palmora.exe while the first runs minimised under openbox: it ends with 0 and
+    shows nothing, and the first window comes back from minimised."""
+    need_tools("openbox")
+    home = WineHome("windows-second")
+    xserver = XServer(home)
+    openbox = subprocess.Popen(["openbox"], env=xserver.env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    at_exit(lambda: openbox.poll() is None and (openbox.terminate(), openbox.wait(5)))
+    first = start(home, xserver)
+    wid = first.wait_window()
+    disp = xserver.x
+    wait_for("openbox to manage the window", lambda: wid in xwindow.client_list(disp), 60)
+    xwindow.request_minimize(disp, wid)
+    wait_for("the first window to be minimised",
+             lambda: xwindow.iconic(disp, wid) and not xserver.find_windows(TITLE), 30)
+    second = start(home, xserver)
+    try:
+        code = second.process.wait(60)
+    except subprocess.TimeoutExpired:
+        raise CheckFailed(f"the second palmora.exe still runs after 60 s: {second.output()!r}")
+    check(code == 0, f"the second palmora.exe ended with {code}: {second.output()!r}")
+    log(f"the second palmora.exe ended with 0 after {time.monotonic() - second.started:.1f} s")
+    wait_for("the first window back from minimised",
+             lambda: xserver.find_windows(TITLE) == [wid] and not xwindow.iconic(disp, wid), 30)
+    check(first.alive(), "the first palmora.exe ended")
+    first.close()
+    first.expect_clean_exit(30)
+
+
 def windows_path(path):
     """The Windows name of a host file, on Wine's Z: drive."""
     return "Z:" + path.replace("/", "\\")
@@ -307,4 +338,5 @@ def log_off_while_the_settings_are_held():
 if __name__ == "__main__":
     sys.exit(main([roaming_appdata_on_a_missing_drive, icon_from_the_first_map,
                    run_close_and_reopen, session_ends_during_a_run,
-                   announcement_outlasts_a_stop_under_wine, log_off_while_the_settings_are_held]))
+                   announcement_outlasts_a_stop_under_wine, log_off_while_the_settings_are_held,
+                   second_start_brings_the_first_back]))
