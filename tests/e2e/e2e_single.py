@@ -97,6 +97,28 @@ def expect_forward(xserver, first, what):
              and active_window(disp) == first.wid, 15)
 
 
+def start_run(home, first, old):
+    """Clicks the button until the run starts: on a busy machine a click that comes as the
+    restored window is being mapped again may reach the window manager instead, and be lost."""
+    idle = first.grab(first.form.label_time).data
+
+    def started():
+        return first.grab(first.form.label_time).data != idle or home.read("DayTime.log") != old
+
+    try:
+        for attempt in range(3):
+            first.click_button()
+            try:
+                wait_for("the run to start", started, 10)
+                break
+            except CheckFailed:
+                log(f"click {attempt + 1} did not start the run")
+        check(started(), "three clicks did not start the run")
+        wait_for("the run's line in DayTime.log", lambda: home.read("DayTime.log") != old, 120)
+    finally:
+        home.keep("after-the-click.png", first.grab().png())
+
+
 def on_a_session_bus():
     home = Home("single-bus")
     bus = SessionBus(home)
@@ -121,9 +143,7 @@ def on_a_session_bus():
     check(first.alive(), "the first copy ended")
 
     # A run in it, saved as it completes; a start afterwards hands over as well.
-    first.click_button()
-    wait_for("the run's line in DayTime.log",
-             lambda: (home.read("DayTime.log") or b"") != utf16_history(old), 120)
+    start_run(home, first, utf16_history(old))
     saved = home.read("DayTime.log")
     text = saved[2:].decode("utf-16-le")
     lines = text.split("\r\n")[:-1]
