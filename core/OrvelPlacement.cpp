@@ -1,5 +1,7 @@
 #include "core/OrvelPlacement.h"
 
+#include <QtMath>
+
 namespace {
 
 // Where the rectangle ends: the first column or row past it.
@@ -140,4 +142,18 @@ QRect ComputePlacement(int OriginLeft, int OriginTop, const QRect &WorkArea, con
         break;
     }
     return QRect(X + OriginLeft, Y + OriginTop, W, H);
+}
+
+QSize ComputeFittedClient(const QSize &Client, const QMargins &Frame, const QSize &WorkArea)
+{
+    const qint64 RoomWidth = qint64(WorkArea.width()) - Frame.left() - Frame.right();
+    const qint64 RoomHeight = qint64(WorkArea.height()) - Frame.top() - Frame.bottom();
+    if (Client.width() <= RoomWidth && Client.height() <= RoomHeight)
+        return Client;
+    if (Client.isEmpty() || RoomWidth < 1 || RoomHeight < 1)
+        return Client;
+    const qreal Scale =
+        qMin(qreal(RoomWidth) / Client.width(), qreal(RoomHeight) / Client.height());
+    // Rounded down: a pixel too many would leave the frame's edge off the screen.
+    return QSize(qMax(1, qFloor(Client.width() * Scale)), qMax(1, qFloor(Client.height() * Scale)));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
+#include <QSize>
 
 // Orvel's window placement as pure arithmetic on rectangles: no window, no screen. The
 // rectangles are in screen pixels, in the coordinates Qt lays windows out in; a window's
@@ -46,3 +48,7 @@ TTaskbarEdge FindTaskbar(const QRect &Monitor, const QRect &WorkArea, QRect &Tas
 // systems may put it anywhere.
 QRect ComputePlacement(int OriginLeft, int OriginTop, const QRect &WorkArea, const QRect &Taskbar,
                        TTaskbarEdge Edge, const QRect &Bounds, TPlaceKind Kind);
+
+// The client size Client made small enough, in its proportions, for it and its Frame to fit
+// in WorkArea; one that fits is kept. Device-independent pixels or screen pixels, all alike.
+QSize ComputeFittedClient(const QSize &Client, const QMargins &Frame, const QSize &WorkArea);

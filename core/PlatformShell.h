@@ -19,10 +19,6 @@ QString QueryShellFolderPath(TSpecialFolder Kind);
 // it yet (an XDG base directory); a missing Windows folder is the user's to make.
 void PrepareShellFolder(const QString &Path);
 
-// Whether the window system gives a window that nobody placed its position as the window is
-// made (Windows), rather than when it is first shown (a window manager maps it) or never.
-bool WindowSystemPlacesAtCreation();
-
 // The total size in bytes of the drive with letter Drive ("A" to "Z"), or -1 when it can't
 // be queried. Never lets the system ask the user to insert a disk.
 qint64 QueryDriveTotalSize(QChar Drive);

@@ -11,3 +11,7 @@ class QWidget;
 // can't (no window manager, or one that does not answer at once). Each system has its own
 // implementation file; CMake picks one.
 std::optional<QMargins> AskFrameMargins(QWidget *Wnd);
+
+// Whether the window system gives a window that nobody placed its position as the window is
+// made (Windows), rather than when it is first shown (a window manager maps it) or never.
+bool WindowSystemPlacesAtCreation();

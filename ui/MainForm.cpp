@@ -11,6 +11,7 @@
 #include "ui/ErrorBox.h"
 #include "ui/FittedTextLabel.h"
 #include "ui/FixedHeightDelegate.h"
+#include "ui/FormColours.h"
 #include "ui/SystemSessionEnd.h"
 #include "ui/WindowSettings.h"
 
@@ -55,9 +56,6 @@ constexpr int FormFontSize = 11;
 constexpr int BigFontSize = 113;
 constexpr int ListFontSize = 27;
 
-const QColor Cream(255, 251, 240);
-const QColor SkyBlue(166, 202, 240);
-
 QFont MakeFont(int PixelSize, bool Bold)
 {
     // Only the carried face: asking for one the system lacks costs a search at start-up.
@@ -72,15 +70,6 @@ void SetAccessibleDescription(QWidget *Widget, const QString &Description)
 {
     if (Widget->accessibleDescription() != Description)
         Widget->setAccessibleDescription(Description);
-}
-
-void MakeOpaque(QWidget *Widget, const QColor &Background, QPalette::ColorRole TextRole)
-{
-    QPalette Palette = Widget->palette();
-    Palette.setColor(QPalette::Window, Background);
-    Palette.setColor(QPalette::WindowText, Palette.color(TextRole));
-    Widget->setPalette(Palette);
-    Widget->setAutoFillBackground(true);
 }
 
 Qt::Alignment ToQtAlignment(TStepAlignment Alignment)
@@ -124,11 +113,6 @@ void TMainForm::CreateComponents()
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(ApplicationTitle);
     setFont(MakeFont(FormFontSize, false));
-    // The face of a button behind everything, as in the classic desktop forms; set as the
-    // window colour, since a background role would pass to the labels.
-    QPalette FormPalette = palette();
-    FormPalette.setColor(QPalette::Window, FormPalette.color(QPalette::Button));
-    setPalette(FormPalette);
     resize(ClientWidth, ClientHeight);
 
     Panel = new QWidget(this);
@@ -140,7 +124,6 @@ void TMainForm::CreateComponents()
     LabelCount->setAlignment(Qt::AlignTop | Qt::AlignRight);
     // The text may be wider than a small window; it must never hold the window open.
     LabelCount->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    MakeOpaque(LabelCount, Cream, QPalette::ToolTipText);
 
     LabelTime = new TFittedTextLabel(Panel);
     LabelTime->setObjectName(QStringLiteral("LabelTime"));
@@ -149,7 +132,6 @@ void TMainForm::CreateComponents()
     LabelTime->setAlignment(Qt::AlignCenter);
     LabelTime->setFixedHeight(TimeBandHeight);
     LabelTime->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    MakeOpaque(LabelTime, SkyBlue, QPalette::WindowText);
 
     Button = new TCentredCaptionButton(StartCaption, Panel);
     Button->setObjectName(QStringLiteral("Button"));
@@ -174,6 +156,8 @@ void TMainForm::CreateComponents()
     ListBox->setItemDelegate(new TFixedHeightDelegate(ListItemHeight, ListBox));
     ListBox->setUniformItemSizes(true);
     ListBox->setEnabled(false);
+
+    ApplyFormColours(this, LabelCount, LabelTime, Button, ListBox);
 
     auto *FormLayout = new QHBoxLayout(this);
     FormLayout->setContentsMargins(0, 0, 0, 0);
@@ -326,6 +310,14 @@ void TMainForm::showEvent(QShowEvent *Event)
         MActivated = true;
         RunHandlerReportingErrors(this, [this] { FormActivate(); });
     }
+}
+
+void TMainForm::changeEvent(QEvent *Event)
+{
+    QWidget::changeEvent(Event);
+    // The desktop's colours changed while the program runs: at once, a run going on untouched.
+    if (IsColourChange(Event))
+        ApplyFormColours(this, LabelCount, LabelTime, Button, ListBox);
 }
 
 void TMainForm::closeEvent(QCloseEvent *Event)

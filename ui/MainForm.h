@@ -58,6 +58,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *Event) override;
+    void changeEvent(QEvent *Event) override;
     void closeEvent(QCloseEvent *Event) override;
 
 private:

@@ -42,11 +42,6 @@ std::optional<int> ReadValue(const TMemIniFile &Ini, const QString &Key)
     return ParseInteger(Ini.ReadString(WindowSection, Key, QString()));
 }
 
-int BoundPosition(int Value)
-{
-    return qBound(-FarthestPosition, Value, FarthestPosition);
-}
-
 } // namespace
 
 void RestoreWindowSettings(QWidget *Form, const QString &Path, bool PositionKnown)
@@ -55,18 +50,25 @@ void RestoreWindowSettings(QWidget *Form, const QString &Path, bool PositionKnow
     {
         const TMemIniFile Ini(Path);
         const QSize Extent = DesktopExtent();
-        // One at a time, in this order. A value that is missing or not a number keeps the
-        // window's own, so nothing is set for it: a window never placed stays the window
-        // system's to place, and a coordinate whose partner is missing waits for the window
-        // system's placement to keep that partner.
-        if (const std::optional<int> Top = ReadValue(Ini, TopKey); Top && PositionKnown)
-            SetWindowTop(Form, BoundPosition(*Top));
-        if (const std::optional<int> Left = ReadValue(Ini, LeftKey); Left && PositionKnown)
-            SetWindowLeft(Form, BoundPosition(*Left));
-        if (const std::optional<int> Height = ReadValue(Ini, HeightKey))
-            SetWindowHeight(Form, qBound(1, *Height, Extent.height()));
-        if (const std::optional<int> Width = ReadValue(Ini, WidthKey))
-            SetWindowWidth(Form, qBound(1, *Width, Extent.width()));
+        // A value that is missing or not a number keeps the window's own, so nothing is set
+        // for it: a window never placed stays the window system's to place, and a coordinate
+        // whose partner is missing waits for the window system's placement to keep that
+        // partner. A window given no size at all is the design's, fitted to its screen.
+        const auto Read = [&Ini](const QString &Key, int Least, int Most) -> std::optional<int> {
+            if (const std::optional<int> Value = ReadValue(Ini, Key))
+                return qBound(Least, *Value, Most);
+            return std::nullopt;
+        };
+        TWindowBounds Bounds;
+        if (PositionKnown) {
+            Bounds.Top = Read(TopKey, -FarthestPosition, FarthestPosition);
+            Bounds.Left = Read(LeftKey, -FarthestPosition, FarthestPosition);
+        }
+        Bounds.Height = Read(HeightKey, 1, Extent.height());
+        Bounds.Width = Read(WidthKey, 1, Extent.width());
+        SetWindowBounds(Form, Bounds);
+        if (!Bounds.HasSize())
+            FitWindowToScreen(Form);
         Maximize = Ini.ReadBool(WindowSection, QStringLiteral("Max"), false);
     }
     if (Maximize) {

@@ -47,12 +47,6 @@ void PrepareShellFolder(const QString &Path)
         QDir().mkpath(Path);
 }
 
-bool WindowSystemPlacesAtCreation()
-{
-    // An X11 window manager places a window when it is mapped; Wayland never says where.
-    return false;
-}
-
 qint64 QueryDriveTotalSize(QChar)
 {
     // No drive letters here.

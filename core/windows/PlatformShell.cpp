@@ -26,12 +26,6 @@ void PrepareShellFolder(const QString &)
     // a time under it, and fails without it.
 }
 
-bool WindowSystemPlacesAtCreation()
-{
-    // CreateWindowEx gives the window its place and its frame.
-    return true;
-}
-
 qint64 QueryDriveTotalSize(QChar Drive)
 {
     const wchar_t Root[] = {wchar_t(Drive.unicode()), L':', L'\\', L'\0'};

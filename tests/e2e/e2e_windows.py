@@ -17,8 +17,9 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "helpers"))
 import xwindow  # noqa: E402
 from palmora_e2e import (  # noqa: E402
-    CheckFailed, Home, Palmora, XServer, announcement_outlasts_a_stop, at_exit, check,
-    hear_first_two_prompts, log, main, need_tools, utf16_history, wait_for)
+    CREAM, SKY_BLUE, CheckFailed, Home, Palmora, XServer, announcement_outlasts_a_stop, at_exit,
+    check, check_readable, hear_first_two_prompts, log, main, measure_texts, need_tools,
+    text_left_edge, utf16_history, wait_for)
 
 EXE = os.path.abspath(sys.argv[1])
 # A small Win32 program run in the same prefix: holds a file, lists the windows (wine_probe.cpp).
@@ -174,6 +175,58 @@ def icon_from_the_first_map():
     app.expect_clean_exit(30)
 
 
+# Windows' "High Contrast Black" scheme as the system colours it sets. Wine's
+# SPI_GETHIGHCONTRAST always reads off, so the program sees only the colours.
+HIGH_CONTRAST_BLACK = {
+    "Window": "0 0 0", "WindowText": "255 255 255", "ButtonFace": "0 0 0",
+    "ButtonText": "255 255 255", "ButtonHilight": "255 255 255", "ButtonLight": "255 255 255",
+    "ButtonShadow": "255 255 255", "ButtonDkShadow": "255 255 255", "InfoWindow": "0 0 0",
+    "InfoText": "255 255 255", "GrayText": "63 242 63", "Hilight": "26 235 255",
+    "HilightText": "0 0 0", "Menu": "0 0 0", "MenuText": "255 255 255",
+}
+
+
+def readable_in(home, xserver, scheme):
+    """Opens the program, reads each text's contrast off the screen idle and at step 1, and
+    closes it; returns the texts as measured idle."""
+    app = start(home, xserver)
+    app.wait_window()
+    announcement = wait_for("the step text drawn", lambda: text_left_edge(app), 60)
+    idle = app.grab()
+    home.keep(f"{scheme}-idle.png", idle.png())
+    app.click_button()
+    wait_for("step 1", lambda: (text_left_edge(app) or 0) > announcement + 50, 30)
+    time.sleep(0.3)
+    running = app.grab()
+    home.keep(f"{scheme}-running.png", running.png())
+    found = {}
+    for moment, image in (("idle", idle), ("running", running)):
+        found[moment] = measure_texts(image)
+        for line in check_readable(found[moment], f"{scheme}, {moment}"):
+            log(line)
+    app.close()
+    app.expect_clean_exit(30)
+    return found["idle"]
+
+
+def every_text_readable_in_both_schemes():
+    """Each text's contrast from the screen at 4.5:1 or better, idle and running, with Wine's
+    default colours (the cream, the sky blue and black text as ever) and then with the system
+    colours of High Contrast Black set in the registry."""
+    home = WineHome("windows-looks")
+    home.write("DayTime.log", utf16_history(["2024/03/06 00:01", "2024/03/05 22:07"]))
+    xserver = XServer(home)
+    texts = readable_in(home, xserver, "default")
+    for name, background in (("step text", CREAM), ("time", SKY_BLUE)):
+        text, seen, _ = texts[name]
+        check(seen == background and text == (0, 0, 0),
+              f"default colours: the {name} is {text} on {seen}")
+    for name, colour in HIGH_CONTRAST_BLACK.items():
+        home.wine("reg", "add", r"HKCU\Control Panel\Colors", "/v", name, "/t", "REG_SZ",
+                  "/d", colour, "/f")
+    readable_in(home, xserver, "high-contrast-black")
+
+
 def session_ends_during_a_run():
     """Log-off during a run: Windows asks whether the session may end, then ends it. The
     program writes both files, shows no dialog and ends with 0."""
@@ -203,20 +256,21 @@ def session_ends_during_a_run():
 
 
 def windows_process(home):
-    """The Unix process that Wine runs palmora.exe in, in this home's prefix: Wine names it
-    after the program, and other checks on the machine may run one of their own."""
-    prefix = f"WINEPREFIX={home.prefix}".encode()
+    """The Unix process that Wine runs this home's palmora.exe in: Wine names it after the
+    program; its prefix tells it from another check's, or another build's, running beside it."""
+    wanted = b"WINEPREFIX=" + home.prefix.encode()
     for entry in filter(str.isdigit, os.listdir("/proc")):
         try:
             with open(f"/proc/{entry}/cmdline", "rb") as f:
                 program = f.read().split(b"\0")[0]
+            if not program.lower().endswith(b"palmora.exe"):
+                continue
             with open(f"/proc/{entry}/environ", "rb") as f:
-                environment = f.read().split(b"\0")
+                if wanted in f.read().split(b"\0"):
+                    return int(entry)
         except OSError:
             continue
-        if program.lower().endswith(b"palmora.exe") and prefix in environment:
-            return int(entry)
-    check(False, "no process runs palmora.exe")
+    check(False, "no process runs this home's palmora.exe")
 
 
 def announcement_outlasts_a_stop_under_wine():
@@ -343,4 +397,4 @@ if __name__ == "__main__":
     sys.exit(main([roaming_appdata_on_a_missing_drive, icon_from_the_first_map,
                    run_close_and_reopen, session_ends_during_a_run,
                    announcement_outlasts_a_stop_under_wine, log_off_while_the_settings_are_held,
-                   second_start_brings_the_first_back]))
+                   every_text_readable_in_both_schemes, second_start_brings_the_first_back]))

@@ -31,11 +31,11 @@ SCREEN = (1920, 1080)
 class Session:
     """A home, its Xvfb and openbox, and the program opened and closed in them again and again."""
 
-    def __init__(self, name, env=None):
+    def __init__(self, name, env=None, screen=SCREEN):
         need_tools("openbox")
         self.home = Home(name)
         self.ini = self.home.path("Palmora.ini")
-        self.xserver = XServer(self.home, *SCREEN)
+        self.xserver = XServer(self.home, *screen)
         self.disp = self.xserver.x
         self.env = dict(self.xserver.env, QT_QPA_PLATFORM="xcb", **(env or {}))
         openbox = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
@@ -374,6 +374,45 @@ def telling_output(session, check):
         raise CheckFailed(f"{failure}\n--- program output ---\n{session.output()}")
 
 
+def first_start_on_a_small_screen():
+    """A first start, nothing stored, on a 1366 x 768 laptop's screen: the design's 1392 x 469
+    is fitted, in its proportions, so that the whole frame is on the screen; closed, the
+    fitted bounds are stored and come back as they are."""
+    session = Session("small-screen", screen=(1366, 768))
+    session.open()
+    frame = session.settled_frame()
+    x, y, w, h = frame
+    client = session.xserver.geometry(session.wid)
+    log(f"first start on 1366 x 768: frame {frame}, client {client[2]} x {client[3]}")
+    check(x >= 0 and y >= 0 and x + w <= 1366 and y + h <= 768,
+          f"the frame {frame} is not wholly on the 1366 x 768 screen")
+    # 1392 x 469 kept, to within the pixel lost to rounding.
+    check(abs(client[2] * 469 - client[3] * 1392) <= 1392,
+          f"the client {client[2]} x {client[3]} is not in the design's proportions")
+    session.close()
+    check(session.settings() == settings_text(frame, 0), f"stored {session.settings()!r}")
+    session.open()
+    session.expect_frame(frame, "reopened after a first start")
+    session.close()
+
+
+def just_left_of_the_screen_comes_back_centred():
+    """A window stored wholly left of the screen, its right edge touching it (Left=-1000,
+    Width=1000: snapped to the right half of a left-hand monitor since unplugged), opens
+    centred; one partly on the screen stays where it was."""
+    session = Session("left-of-the-screen")
+    write_settings(session.ini, (-1000, 100, 1000, 450))
+    session.open()
+    centred = ((SCREEN[0] - 1000) // 2, (SCREEN[1] - 450) // 2, 1000, 450)
+    session.expect_frame(centred, "stored just left of the screen")
+    session.close()
+    # Openbox itself keeps some hundred pixels of a window on the screen.
+    write_settings(session.ini, (-800, 100, 1000, 450))
+    session.open()
+    session.expect_frame((-800, 100, 1000, 450), "stored partly on the screen")
+    session.close()
+
+
 def comes_back_as_left():
     telling_output(Session("roundtrip"), check_roundtrip)
 
@@ -384,4 +423,5 @@ def comes_back_as_left_at_200_percent():
 
 if __name__ == "__main__":
     sys.exit(main([comes_back_as_left, mapped_at_stored_bounds_under_a_silent_manager,
-                   comes_back_as_left_at_200_percent]))
+                   comes_back_as_left_at_200_percent, first_start_on_a_small_screen,
+                   just_left_of_the_screen_comes_back_centred]))

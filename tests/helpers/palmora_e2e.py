@@ -484,6 +484,115 @@ class Form:
         self.button_centre = (panel // 2, height - BUTTON_HEIGHT // 2)
 
 
+# The desktops' looks a check can ask for, each as what gives Qt its palette: GNOME's dark
+# theme through Debian's GTK platform theme, KDE's Breeze Dark through its kdeglobals.
+LOOKS = ("light", "gnome-dark", "kde-dark")
+BREEZE_DARK = """[Colors:Window]
+BackgroundNormal=42,46,50
+ForegroundNormal=252,252,252
+[Colors:View]
+BackgroundNormal=27,30,32
+ForegroundNormal=252,252,252
+[Colors:Button]
+BackgroundNormal=49,54,59
+ForegroundNormal=252,252,252
+[Colors:Tooltip]
+BackgroundNormal=49,54,59
+ForegroundNormal=252,252,252
+[Colors:Selection]
+BackgroundNormal=61,174,233
+ForegroundNormal=252,252,252
+"""
+
+
+def look_env(home, look):
+    """The environment of the program for look, one of LOOKS; the KDE one's colours go in the
+    home's config folder."""
+    if look == "light":
+        return {}
+    if look == "gnome-dark":
+        skip_unless(glob.glob("/usr/lib/*/qt6/plugins/platformthemes/libqgtk3.so"),
+                    "Qt's GTK platform theme is not installed (qt6-gtk-platformtheme, see "
+                    "tools/install-deps)")
+        return {"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark"}
+    if look == "kde-dark":
+        config = os.path.join(home.root, "config")
+        os.makedirs(config, exist_ok=True)
+        with open(os.path.join(config, "kdeglobals"), "w") as f:
+            f.write(BREEZE_DARK)
+        return {"XDG_CURRENT_DESKTOP": "KDE", "KDE_SESSION_VERSION": "5"}
+    raise ValueError(look)
+
+
+def luminance(rgb):
+    """WCAG 2's relative luminance of an sRGB colour."""
+    def linear(c):
+        c /= 255
+        return c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = rgb
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b)
+
+
+def contrast(a, b):
+    """WCAG 2's contrast ratio of two colours, 1 to 21."""
+    la, lb = luminance(a), luminance(b)
+    return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
+
+
+READABLE = 4.5  # WCAG 2 AA for body text
+
+
+def text_on(image, box, ring=3):
+    """The colours a text is drawn in and on inside box: the background as the commonest
+    colour of the box's outer ring, where no text reaches (a button's face is a gradient, and
+    a big caption's own colour may be the commonest inside it), the text as the pixel of the
+    box that stands out from it most (a glyph's solid middle, not its smoothed edge).
+    (text, background, ratio), or None where nothing stands out."""
+    x0, y0, w, h = box
+    counts = {}
+    edge = {}
+    d = image.data
+    for y in range(y0, y0 + h):
+        row = y * image.width * 4
+        outer_row = y < y0 + ring or y >= y0 + h - ring
+        for x in range(x0, x0 + w):
+            i = row + x * 4
+            key = (d[i + 2], d[i + 1], d[i])
+            counts[key] = counts.get(key, 0) + 1
+            if outer_row or x < x0 + ring or x >= x0 + w - ring:
+                edge[key] = edge.get(key, 0) + 1
+    background = max(edge, key=edge.get)
+    text = max(counts, key=lambda c: contrast(c, background))
+    if text == background:
+        return None
+    return text, background, contrast(text, background)
+
+
+def measure_texts(image):
+    """Each text of the window (step text, time, caption, history) as text_on finds it in a
+    screenshot of the whole window."""
+    form = Form(image.width, image.height)
+    bx, by, bw, bh = form.button
+    # Inside the button's frame, whose shading is not its caption.
+    button = (bx + 8, by + 8, bw - 16, bh - 16)
+    return {"step text": text_on(image, form.label_count),
+            "time": text_on(image, form.label_time),
+            "caption": text_on(image, button),
+            "history": text_on(image, form.list_box)}
+
+
+def check_readable(texts, what):
+    """Every text found and at READABLE or better; returns the lines to log."""
+    lines = []
+    for name, found in texts.items():
+        check(found is not None, f"{what}: no {name} on the screen")
+        text, background, ratio = found
+        lines.append(f"{what}: {name} {text} on {background}: {ratio:.2f}:1")
+        check(ratio >= READABLE, f"{what}: the {name} reads at {ratio:.2f}:1 ({text} on "
+              f"{background}), under {READABLE}:1")
+    return lines
+
+
 class Palmora:
     """One run of the real binary in a home, on an X server."""
 

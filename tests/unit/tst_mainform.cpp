@@ -10,6 +10,7 @@
 #include "ui/SessionEndService.h"
 #include "ui/WindowSettings.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSessionManager>
 #include <QTemporaryDir>
 #include <QTest>
@@ -117,6 +119,7 @@ private slots:
     void LogOffQuestionWithAFailedSave_data();
     void LogOffQuestionWithAFailedSave();
     void AHeldLogOffIsLetGoByAClose();
+    void ANewPaletteRecoloursAtOnceAndTheRunGoesOn();
 
 private:
     void CreateForm();
@@ -936,6 +939,43 @@ void TMainFormTest::AHeldLogOffIsLetGoByAClose()
     QVERIFY(QDir().rmdir(HistoryPath()));
     QVERIFY(MForm->close());
     QCOMPARE(Session.TakeCalls(), QStringList{"ClearBlockReason"});
+}
+
+void TMainFormTest::ANewPaletteRecoloursAtOnceAndTheRunGoesOn()
+{
+    const QPalette Before = QApplication::palette();
+    const auto Restore = qScopeGuard([&Before] { QApplication::setPalette(Before); });
+    // The history lines are the list's text, not its faded disabled one.
+    QCOMPARE(MForm->ListBox->palette().color(QPalette::Disabled, QPalette::Text),
+             Before.color(QPalette::Active, QPalette::Text));
+    StartRun();
+    Tick(7);
+    const QString Step = MForm->LabelCount->text();
+    const int Mode = MForm->WorkoutMode(), Count = MForm->WorkoutCount();
+
+    // A dark desktop whose tooltip text is white: on cream it would not show.
+    QPalette Dark(QColor(42, 46, 50));
+    Dark.setColor(QPalette::Window, QColor(42, 46, 50));
+    Dark.setColor(QPalette::Button, QColor(49, 54, 59));
+    Dark.setColor(QPalette::ToolTipText, QColor(252, 252, 252));
+    Dark.setColor(QPalette::WindowText, QColor(252, 252, 252));
+    Dark.setColor(QPalette::Text, QColor(252, 252, 252));
+    Dark.setColor(QPalette::Base, QColor(27, 30, 32));
+    QApplication::setPalette(Dark);
+    // Qt tells the widgets from its event loop.
+    QTRY_COMPARE(MForm->palette().color(QPalette::Window), QColor(49, 54, 59));
+    QCOMPARE(MForm->LabelCount->palette().color(QPalette::WindowText), QColor(Qt::black));
+    QCOMPARE(MForm->LabelCount->palette().color(QPalette::Window), QColor(255, 251, 240));
+    QCOMPARE(MForm->LabelTime->palette().color(QPalette::WindowText), QColor(Qt::black));
+    QCOMPARE(MForm->ListBox->palette().color(QPalette::Disabled, QPalette::Text),
+             QColor(252, 252, 252));
+
+    QCOMPARE(MForm->LabelCount->text(), Step);
+    QCOMPARE(MForm->WorkoutMode(), Mode);
+    QCOMPARE(MForm->WorkoutCount(), Count);
+    QVERIFY(MForm->Timer->IsActive());
+    Tick(1);
+    QCOMPARE(MForm->WorkoutCount(), Count - 1);
 }
 
 QTEST_MAIN(TMainFormTest)

@@ -20,6 +20,8 @@ private slots:
     void ComputePlacement();
     void FindTaskbar_data();
     void FindTaskbar();
+    void ComputeFittedClient_data();
+    void ComputeFittedClient();
 };
 
 void TOrvelPlacementTest::ComputePlacement_data()
@@ -137,6 +139,36 @@ void TOrvelPlacementTest::FindTaskbar()
     QRect Found = Ltrb(1, 2, 3, 4);
     QCOMPARE(::FindTaskbar(Monitor, WorkArea, Found), Edge);
     QCOMPARE(Found, Taskbar);
+}
+
+void TOrvelPlacementTest::ComputeFittedClient_data()
+{
+    QTest::addColumn<QSize>("Client");
+    QTest::addColumn<QMargins>("Frame");
+    QTest::addColumn<QSize>("WorkArea");
+    QTest::addColumn<QSize>("Fitted");
+    const QSize Design(1392, 469);
+    // Openbox's frame: a pixel each side, the title bar above.
+    const QMargins Openbox(1, 24, 1, 1);
+    QTest::newRow("fits: kept") << Design << Openbox << QSize(1920, 1080) << Design;
+    QTest::newRow("fits exactly: kept") << Design << Openbox << QSize(1394, 494) << Design;
+    QTest::newRow("a 1366 x 768 laptop")
+        << Design << Openbox << QSize(1366, 768) << QSize(1364, 459);
+    QTest::newRow("too low: by the height")
+        << QSize(1000, 800) << QMargins() << QSize(1920, 600) << QSize(750, 600);
+    QTest::newRow("too narrow and too low")
+        << QSize(2000, 1000) << QMargins() << QSize(1000, 800) << QSize(1000, 500);
+    QTest::newRow("no room for the frame: kept")
+        << Design << QMargins(10, 10, 10, 10) << QSize(15, 15) << Design;
+}
+
+void TOrvelPlacementTest::ComputeFittedClient()
+{
+    QFETCH(QSize, Client);
+    QFETCH(QMargins, Frame);
+    QFETCH(QSize, WorkArea);
+    QFETCH(QSize, Fitted);
+    QCOMPARE(::ComputeFittedClient(Client, Frame, WorkArea), Fitted);
 }
 
 QTEST_APPLESS_MAIN(TOrvelPlacementTest)

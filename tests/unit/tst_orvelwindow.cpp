@@ -38,6 +38,8 @@ private slots:
     void EnsureWindowVisibleLeavesAMaximisedWindowBeforeShow();
     void PlaceWindowOnThePrimaryMonitor_data();
     void PlaceWindowOnThePrimaryMonitor();
+    void ADesignSizeTooLargeIsFittedToTheScreen();
+    void AGivenSizeIsNotFitted();
 
 private:
     void ShowAt(QWidget &Wnd, const QRect &Rect);
@@ -72,8 +74,11 @@ void TOrvelWindowTest::IsOffAllMonitors_data()
     QTest::newRow("only the top-right corner on") << QList{-2000, 700, 1500, 400} << false;
     QTest::newRow("only the bottom-left corner on") << QList{3000, -500, 400, 600} << false;
     QTest::newRow("only the centre on") << QList{-1500, -600, 3000, 2000} << false;
-    // The right and bottom corners lie one past the window: touching a monitor counts.
-    QTest::newRow("right corners touching a monitor") << QList{-1424, 100, 400, 300} << false;
+    // The corners are the window's own last column and row: one on a monitor's first column
+    // counts, a window that ends just before a monitor is off it.
+    QTest::newRow("last column on a monitor's first") << QList{-1423, 100, 400, 300} << false;
+    QTest::newRow("ending just left of a monitor") << QList{-1424, 100, 400, 300} << true;
+    QTest::newRow("ending just above a monitor") << QList{-900, -300, 400, 300} << true;
     QTest::newRow("all five off") << QList{4000, 2000, 400, 300} << true;
     QTest::newRow("below the shorter monitor, in no monitor's area")
         << QList{100, 1030, 300, 40} << true;
@@ -217,6 +222,31 @@ void TOrvelWindowTest::PlaceWindowOnThePrimaryMonitor()
     PlaceWindow(&Wnd, Kind);
     QCOMPARE(Wnd.frameGeometry(), Expected);
     QCOMPARE(Bounds(Wnd), Expected);
+}
+
+void TOrvelWindowTest::ADesignSizeTooLargeIsFittedToTheScreen()
+{
+    QWidget Wnd;
+    Wnd.move(1400, 100);
+    Wnd.resize(3000, 600);
+    FitWindowToScreen(&Wnd);
+    Wnd.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Wnd));
+    // The whole frame within the primary monitor's 1920 pixels, 3000 x 600 kept at 5 to 1.
+    QTRY_VERIFY(Wnd.frameGeometry().width() <= 1920);
+    QCOMPARE(Wnd.frameGeometry().width(), 1920);
+    QVERIFY(qAbs(Wnd.width() - 5 * Wnd.height()) <= 5);
+}
+
+void TOrvelWindowTest::AGivenSizeIsNotFitted()
+{
+    QWidget Wnd;
+    SetWindowBounds(&Wnd, {.Width = 2500, .Height = 500});
+    FitWindowToScreen(&Wnd);
+    Wnd.move(1400, 100);
+    Wnd.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Wnd));
+    QTRY_COMPARE(Wnd.frameGeometry().size(), QSize(2500, 500));
 }
 
 QTEST_MAIN(TOrvelWindowTest)

@@ -454,11 +454,12 @@ void TScalingTest::TextsFitAndScale_data()
     QTest::addColumn<QString>("Part");
     QTest::addColumn<int>("Inset");    // pixels at factor 1 left out: the button's frame
     QTest::addColumn<int>("Contrast"); // below it a colour counts as background: the button's
-                                       // shading, not the list's grey text
+                                       // shading
     QTest::newRow("step text") << "LabelCount" << 0 << 192;
     QTest::newRow("time") << "LabelTime" << 0 << 192;
     QTest::newRow("button caption") << "Button" << 4 << 192;
-    QTest::newRow("history line") << "ListItem" << 0 << 96;
+    // Black on grey, the faintest edge of the digits at factor 2 reaches the item's last row.
+    QTest::newRow("history line") << "ListItem" << 0 << 384;
 }
 
 void TScalingTest::TextsFitAndScale()

@@ -106,3 +106,9 @@ std::optional<QMargins> AskFrameMargins(QWidget *Wnd)
     const qreal Ratio = Wnd->windowHandle() ? Wnd->windowHandle()->devicePixelRatio() : 1.0;
     return Ratio == 1.0 ? *Frame : *Frame / Ratio;
 }
+
+bool WindowSystemPlacesAtCreation()
+{
+    // An X11 window manager places a window when it is mapped; Wayland never says where.
+    return false;
+}

@@ -5,3 +5,9 @@ std::optional<QMargins> AskFrameMargins(QWidget *)
 {
     return std::nullopt;
 }
+
+bool WindowSystemPlacesAtCreation()
+{
+    // CreateWindowEx gives the window its place and its frame.
+    return true;
+}
