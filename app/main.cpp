@@ -2,11 +2,13 @@
 #include "sound/AudioWarningFilter.h"
 #include "sound/SystemSound.h"
 #include "system/EndRequestWatcher.h"
+#include "system/SingleInstance.h"
 #include "system/SystemFontLoader.h"
 #include "system/WindowPlatform.h"
 #include "ui/AfterFirstPaint.h"
 #include "ui/CarriedFonts.h"
 #include "ui/MainForm.h"
+#include "ui/WindowActivation.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -17,11 +19,15 @@ int main(int argc, char *argv[])
     if (!PrepareDataFolder(ApplicationTitle, false))
         return 0;
 
+    TSingleInstance Instance(QStringLiteral(PALMORA_APP_ID));
     // Read beside the connection to the window system rather than after it.
     TSystemFontLoader SystemFonts;
     InstallAudioWarningFilter();
     PreferPlacingWindowPlatform(argc, argv);
     QApplication Application(argc, argv);
+    // One Palmora per user: a second start has brought the first forward, and ends.
+    if (!Instance.ClaimFirst())
+        return 0;
     SystemFonts.Wait();
     QApplication::setApplicationName(ApplicationTitle);
     // Lets the desktop match the window to its menu entry and icon.
@@ -38,6 +44,8 @@ int main(int argc, char *argv[])
     TEndRequestWatcher EndRequests;
     QObject::connect(&EndRequests, &TEndRequestWatcher::EndRequested, &MainForm,
                      &TMainForm::EndSession);
+    QObject::connect(&Instance, &TSingleInstance::ActivationRequested, &MainForm,
+                     [&MainForm](const QString &Token) { BringWindowForward(&MainForm, Token); });
     MainForm.show();
     RunAfterFirstPaint(MainForm.windowHandle(), 0, &MainForm, [&Sound] { Sound.Start(); });
     // The icon only once the window is painted: reading it wakes the image format plugins. The

@@ -30,7 +30,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # The tests' harness, and the Wine prefix of the Windows checks.
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "helpers"))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-from palmora_e2e import Form, Home, PulseServer, XServer, at_exit, run_cleanups  # noqa: E402
+from palmora_e2e import (  # noqa: E402
+    Form, Home, PulseServer, SessionBus, XServer, at_exit, run_cleanups)
 from e2e_windows import WineHome  # noqa: E402
 from Xlib import X  # noqa: E402
 from Xlib.ext import damage, xtest  # noqa: E402
@@ -184,13 +185,16 @@ def start_once(screen, command, env):
     return mapped - started, painted - started, peak / 1024
 
 
-def bench_startup(screen, env_sound, env_silent):
+def bench_startup(screen, env_sound, env_silent, env_bus):
     programs = [("bare Qt Widgets window", [BARE], env_sound),
                 ("bare window with one label", [BARE, "--label"], env_sound),
                 ("Palmora, sound server running", [PALMORA], env_sound),
-                ("Palmora, no sound server", [PALMORA], env_silent)]
+                ("Palmora, no sound server", [PALMORA], env_silent),
+                # As on a desktop: its one copy claimed on the session bus, not by a lock.
+                ("Palmora, sound server and session bus", [PALMORA], env_bus)]
     if COMPARE:
         programs.append((f"{COMPARE}, sound server running", [COMPARE], env_sound))
+        programs.append((f"{COMPARE}, sound server and session bus", [COMPARE], env_bus))
     results = {name: [] for name, _, _ in programs}
     for _ in range(2):  # warm the caches
         for name, command, env in programs:
@@ -539,7 +543,8 @@ def main():
         env_silent = silent.env(screen.xserver.display_name)
         if not WINDOWS_ONLY:
             if not TIMING_ONLY:
-                bench_startup(screen, env_sound, env_silent)
+                bench_startup(screen, env_sound, env_silent,
+                              SessionBus(home).env(env_sound))
             if not STARTUP_ONLY:
                 bench_run(screen, env_sound, home.root)
                 if COMPARE:

@@ -1,7 +1,11 @@
 #include "core/HistoryFile.h"
 
+#include "core/FileError.h"
 #include "core/Orvel.h"
 #include "core/TextFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
 
 #include <algorithm>
 
@@ -28,7 +32,14 @@ QByteArray EncodeHistory(const QStringList &Lines)
 
 QStringList LoadHistoryFile(const QString &Path)
 {
-    if (!SafeFileExists(Path))
+    // A drive not ready, or a relative path, says nothing of whether the file is there: an empty
+    // list for it would be saved over the runs it holds.
+    if (!PathDriveIsReady(Path))
+        throw TFileError(QCoreApplication::translate("TextFile",
+                                                     "Cannot open file \"%1\". Its drive is not "
+                                                     "ready.")
+                             .arg(QDir::toNativeSeparators(Path)));
+    if (!FileExists(Path))
         return {};
     bool Whole = false;
     const QByteArray Head = ReadFileHead(Path, HistoryHeadSize, Whole);

@@ -21,8 +21,8 @@ QStringList DecodeHistory(QByteArrayView Bytes, bool Whole = true);
 QByteArray EncodeHistory(const QStringList &Lines);
 
 // The lines of the file at Path, or of its first HistoryHeadSize bytes; an empty list when
-// there is no such file or its drive is not ready. Throws TFileError when it exists but can't
-// be read.
+// there is no such file. Throws TFileError when it exists but can't be read, or when its drive
+// is not ready, since a file may still be there.
 QStringList LoadHistoryFile(const QString &Path);
 
 // Cuts Lines to the newest MaxHistoryLines and replaces the file at Path with them.

@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -298,13 +299,22 @@ void TMainForm::SaveForSession()
 
 void TMainForm::LoadHistory()
 {
-    const QStringList Lines = LoadHistoryFile(DataFolder + HistoryFileName);
     ListBox->clear();
-    ListBox->addItems(Lines);
+    MHistoryUnread = true;
+    ListBox->addItems(LoadHistoryFile(DataFolder + HistoryFileName));
+    MHistoryUnread = false;
 }
 
 void TMainForm::SaveHistory()
 {
+    // A history that could not be read is never replaced by a list without its lines: left
+    // alone while there is nothing to add, else read again under this session's runs.
+    if (MHistoryUnread) {
+        if (ListBox->count() == 0)
+            return;
+        ListBox->addItems(LoadHistoryFile(DataFolder + HistoryFileName));
+        MHistoryUnread = false;
+    }
     QStringList Lines;
     for (int I = 0; I < ListBox->count(); ++I)
         Lines.append(ListBox->item(I)->text());
@@ -426,8 +436,10 @@ void TMainForm::TimerTimer()
         LabelTime->clear();
     SetCountAlignment(ToQtAlignment(Step->Alignment));
     MCount = Step->Length;
-    if (Step->AddsHistory)
+    if (Step->AddsHistory) {
         AddHistoryEntry();
+        SaveCompletedRun();
+    }
 }
 
 void TMainForm::AimNextTick()
@@ -445,6 +457,19 @@ void TMainForm::PlayMessage(int N)
 void TMainForm::AddHistoryEntry()
 {
     ListBox->insertItem(0, MRegional.FormatDateTime(MClock()));
+}
+
+void TMainForm::SaveCompletedRun()
+{
+    // Kept the moment it completes, not only at the close: a crash or a kill must not lose it.
+    // Once the session has ended nothing is saved again.
+    if (MEnding)
+        return;
+    const std::optional<QString> Error = RunHandlerCatchingError([this] { SaveHistory(); });
+    // The box after the tick, so that the run goes on to its reset beneath it; the close
+    // tries the save again.
+    if (Error)
+        QTimer::singleShot(0, this, [this, Message = *Error] { ShowErrorBox(this, Message); });
 }
 
 void TMainForm::UpdateAccessibleTexts()

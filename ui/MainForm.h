@@ -69,6 +69,7 @@ private:
     void ResetWorkout();
     void PlayMessage(int N);
     void AddHistoryEntry();
+    void SaveCompletedRun();
     void SaveForSession();
     void ReleaseSession();
     void HoldAwake();
@@ -96,4 +97,6 @@ private:
     std::unique_ptr<TAwakeService> MAwake;
     // From the click that starts a run until the run ends, however it ends.
     bool MHoldingAwake = false;
+    // The history file was there but could not be read: the list lacks its lines.
+    bool MHistoryUnread = false;
 };

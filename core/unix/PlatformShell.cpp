@@ -4,6 +4,20 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+namespace {
+
+QString DataHome()
+{
+    // The base directory rules call a relative path in XDG_DATA_HOME invalid, to be ignored;
+    // Qt takes it as it stands, relative to wherever the program was started.
+    const QString Given = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!Given.isEmpty() && QDir::isRelativePath(Given))
+        return QDir::homePath() + QStringLiteral("/.local/share");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+} // namespace
+
 QString QueryShellFolderPath(TSpecialFolder Kind)
 {
     switch (Kind) {
@@ -11,7 +25,7 @@ QString QueryShellFolderPath(TSpecialFolder Kind)
         return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     case sfAppData:      // the XDG data home
     case sfLocalAppData: // nothing roams here, so the same folder
-        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        return DataHome();
     case sfCommonAppData: { // the first system-wide XDG data folder
         const QStringList All =
             QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);

@@ -2,8 +2,9 @@
 """A whole run of the real program, sped up five times by libfaketime, then a restart:
 the screen at chosen moments, the history line and window bounds it writes and keeps, the
 caption's date. No audio server runs: the program must run the same, silently. Then the same
-run, faster, ended by SIGTERM, SIGHUP and SIGINT instead of a close: both files are saved as
-at a close, and the program ends with 0.
+run, faster, killed with SIGKILL once it has completed: the run is in the history already. Then
+ended by SIGTERM, SIGHUP and SIGINT instead of a close: both files are saved as at a close, and
+the program ends with 0.
 
 usage: e2e_run.py PALMORA_BINARY
 """
@@ -233,13 +234,41 @@ def ended_by(number):
     log(f"{signal.Signals(number).name}: {data[2:].decode('utf-16-le').strip()} and {bounds} saved")
 
 
+def killed_after_a_run():
+    """A run completed, then SIGKILL before any close: the run is in DayTime.log, on top of the
+    thirteen newest of fourteen old lines, whole."""
+    home = Home("killed")
+    old = [f"2024/02/{28 - i:02d} 07:30" for i in range(14)]
+    home.write("DayTime.log", utf16_history(old))
+    xserver = XServer(home)
+    app = Palmora(BINARY, home, xserver, faketime=f"@{START:%Y-%m-%d %H:%M:%S} x100")
+    app.wait_window()
+    wait_painted(app)
+    app.click_button()
+    # Saved the moment step 15 begins: the file changes while the window is open.
+    deadline = time.monotonic() + 120
+    while home.read("DayTime.log") == utf16_history(old):
+        check(time.monotonic() < deadline and app.alive(), "the run was not saved as it completed")
+        time.sleep(0.05)
+    os.kill(app.pid(), signal.SIGKILL)
+    app.process.wait(20)
+    data = home.read("DayTime.log")
+    text = data[2:].decode("utf-16-le", "replace")
+    lines = text.split("\r\n")
+    check(data[:2] == b"\xff\xfe" and len(lines) == 15 and lines[-1] == "" and
+          re.fullmatch(r"202[34]/\d\d/\d\d \d\d:\d\d", lines[0]),
+          f"DayTime.log holds {data!r}")
+    check(data == utf16_history([lines[0]] + old[:13]), f"DayTime.log holds {data!r}")
+    log(f"killed after the run: {lines[0]} kept over the 13 newest old lines")
+
+
 def checks():
     ends = []
     for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
         check_one = functools.partial(ended_by, number)
         check_one.__name__ = f"ended_by_{signal.Signals(number).name}"
         ends.append(check_one)
-    return [whole_run_and_restart] + ends
+    return [whole_run_and_restart, killed_after_a_run] + ends
 
 
 if __name__ == "__main__":

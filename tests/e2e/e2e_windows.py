@@ -4,7 +4,8 @@ Wine prefix of its own: the start-up gate, the data folder in the roaming AppDat
 with its icon from the first moment and its title, the prompts heard through Wine's sound
 driver, both files written at close and the window back where it was, both written again
 when the session ends during a run, a log-off held up by a save that fails, with the
-system's own error box, and the screen kept on while a run goes on.
+system's own error box, the screen kept on while a run goes on, and a second start that brings the
+minimised first window back.
 
 usage: e2e_windows.py PALMORA_EXE WINE_PROBE_EXE
 """
@@ -16,9 +17,10 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "helpers"))
+import xwindow  # noqa: E402
 from palmora_e2e import (  # noqa: E402
-    CREAM, SKY_BLUE, Home, Palmora, XServer, announcement_outlasts_a_stop, at_exit, check,
-    check_readable, hear_first_two_prompts, log, main, measure_texts, need_tools,
+    CREAM, SKY_BLUE, CheckFailed, Home, Palmora, XServer, announcement_outlasts_a_stop, at_exit,
+    check, check_readable, hear_first_two_prompts, log, main, measure_texts, need_tools,
     text_left_edge, utf16_history, wait_for)
 
 EXE = os.path.abspath(sys.argv[1])
@@ -320,6 +322,36 @@ def power_held_while_a_run_goes_on():
     log("power calls:\n" + "\n".join(power_calls()))
 
 
+def second_start_brings_the_first_back():
+    """A second palmora.exe while the first runs minimised under openbox: it ends with 0 and
+    shows nothing, and the first window comes back from minimised."""
+    need_tools("openbox")
+    home = WineHome("windows-second")
+    xserver = XServer(home)
+    openbox = subprocess.Popen(["openbox"], env=xserver.env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    at_exit(lambda: openbox.poll() is None and (openbox.terminate(), openbox.wait(5)))
+    first = start(home, xserver)
+    wid = first.wait_window()
+    disp = xserver.x
+    wait_for("openbox to manage the window", lambda: wid in xwindow.client_list(disp), 60)
+    xwindow.request_minimize(disp, wid)
+    wait_for("the first window to be minimised",
+             lambda: xwindow.iconic(disp, wid) and not xserver.find_windows(TITLE), 30)
+    second = start(home, xserver)
+    try:
+        code = second.process.wait(60)
+    except subprocess.TimeoutExpired:
+        raise CheckFailed(f"the second palmora.exe still runs after 60 s: {second.output()!r}")
+    check(code == 0, f"the second palmora.exe ended with {code}: {second.output()!r}")
+    log(f"the second palmora.exe ended with 0 after {time.monotonic() - second.started:.1f} s")
+    wait_for("the first window back from minimised",
+             lambda: xserver.find_windows(TITLE) == [wid] and not xwindow.iconic(disp, wid), 30)
+    check(first.alive(), "the first palmora.exe ended")
+    first.close()
+    first.expect_clean_exit(30)
+
+
 def windows_path(path):
     """The Windows name of a host file, on Wine's Z: drive."""
     return "Z:" + path.replace("/", "\\")
@@ -402,4 +434,5 @@ if __name__ == "__main__":
     sys.exit(main([roaming_appdata_on_a_missing_drive, icon_from_the_first_map,
                    run_close_and_reopen, session_ends_during_a_run,
                    announcement_outlasts_a_stop_under_wine, log_off_while_the_settings_are_held,
-                   every_text_readable_in_both_schemes, power_held_while_a_run_goes_on]))
+                   every_text_readable_in_both_schemes, power_held_while_a_run_goes_on,
+                   second_start_brings_the_first_back]))

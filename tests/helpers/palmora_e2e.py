@@ -124,8 +124,10 @@ class Home:
                    XDG_CONFIG_HOME=os.path.join(self.root, "config"), LC_ALL="C.UTF-8")
         # The audio server of this home, if a check starts one; never the user's own.
         env["PULSE_SERVER"] = "unix:" + os.path.join(self.runtime, "pulse", "native")
-        # Nor the user's session bus: a check that wants one starts its own (SessionBus).
-        for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY", "DBUS_SESSION_BUS_ADDRESS"):
+        # Nor the user's session bus, where a program claims its one copy: this home's, if a
+        # check starts one (SessionBus).
+        for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
+                     "DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN"):
             env.pop(name, None)
         if display_name:
             env["DISPLAY"] = display_name
@@ -382,6 +384,14 @@ class SessionBus:
             except Exception:
                 pass  # gone meanwhile
         return found
+
+    def owner(self, name):
+        """The unique name that owns name on the bus, or None."""
+        import dbus
+        try:
+            return str(self.daemon.GetNameOwner(name, dbus_interface="org.freedesktop.DBus"))
+        except dbus.exceptions.DBusException:
+            return None
 
     def stop(self):
         if self.process.poll() is None:

@@ -21,8 +21,12 @@ METAINFO="$SHARE/metainfo/$APP_ID.metainfo.xml"
 [ -f "$DESKTOP" ] || fail "no desktop entry"
 [ -f "$METAINFO" ] || fail "no metainfo"
 
-# The validators print hints as well as errors: anything they say counts.
-OUT="$(desktop-file-validate "$DESKTOP" 2>&1)" || fail "desktop-file-validate: $OUT"
+# The validators print hints as well as errors: anything they say counts, but for one thing.
+# Debian 12's desktop-file-validate (0.26) predates the entry format's SingleMainWindow key
+# (version 1.5, known from 0.27 on) and calls it an extension without "X-": that error alone
+# is allowed.
+OUT="$(desktop-file-validate "$DESKTOP" 2>&1)"
+OUT="$(printf '%s\n' "$OUT" | grep -v 'contains key "SingleMainWindow" in group "Desktop Entry", but keys extending the format should start with "X-"' || true)"
 [ -z "$OUT" ] || fail "desktop-file-validate: $OUT"
 appstreamcli validate-tree --no-net --strict "$ROOT" || fail "appstreamcli validate-tree"
 
@@ -30,6 +34,7 @@ entry() {
     sed -n "s/^$1=//p" "$DESKTOP"
 }
 [ "$(entry Name)" = "Palmora" ] || fail "Name is '$(entry Name)'"
+[ "$(entry SingleMainWindow)" = "true" ] || fail "SingleMainWindow is '$(entry SingleMainWindow)'"
 [ -n "$(entry Comment)" ] || fail "no English comment"
 entry 'Comment\[ja\]' | grep -q '[^ -~]' || fail "no Japanese comment"
 [ "$(entry Exec)" = "palmora" ] || fail "Exec is '$(entry Exec)'"

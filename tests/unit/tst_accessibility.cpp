@@ -1,3 +1,4 @@
+#include "core/HistoryFile.h"
 #include "core/Orvel.h"
 #include "core/TickTimer.h"
 #include "helpers/RecordingSoundService.h"
@@ -5,6 +6,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -76,6 +78,9 @@ void TAccessibilityTest::init()
 void TAccessibilityTest::cleanup()
 {
     MForm.reset();
+    // A completed run is saved as it completes. On Windows the data folder is the Wine
+    // prefix's roaming AppData, which the next suite reads.
+    QFile::remove(DataFolder + HistoryFileName);
 }
 
 void TAccessibilityTest::ButtonHasFocusAtStart()

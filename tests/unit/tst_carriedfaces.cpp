@@ -1,3 +1,4 @@
+#include "core/HistoryFile.h"
 #include "core/Orvel.h"
 #include "core/RegionalFormat.h"
 #include "core/SpokenText.h"
@@ -92,6 +93,9 @@ void TCarriedFacesTest::initTestCase()
     QVERIFY(MHome.isValid());
     qputenv("XDG_DATA_HOME", MHome.path().toLocal8Bit());
     QVERIFY(PrepareDataFolder(ApplicationTitle, false));
+    // From no history: on Windows the data folder is the Wine prefix's roaming AppData, which
+    // the suites before share.
+    QFile::remove(DataFolder + HistoryFileName);
     for (const char *Path : FacePaths) {
         QFile File(QString::fromLatin1(Path));
         QVERIFY2(File.open(QIODevice::ReadOnly), Path);

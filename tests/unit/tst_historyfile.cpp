@@ -118,6 +118,7 @@ private slots:
     void NoFileIsAnEmptyHistory();
     void WhatCantBeReadIsAnError_data();
     void WhatCantBeReadIsAnError();
+    void ARelativePathIsNoMissingFile();
     void LargeFileKeepsItsNewestLines_data();
     void LargeFileKeepsItsNewestLines();
     void LongLineLoads();
@@ -293,6 +294,17 @@ void THistoryFileTest::WhatCantBeReadIsAnError()
     const auto User = ActAsUser(MDir->path());
     // An error to report, never a hang or an endless read.
     QVERIFY_THROWS_EXCEPTION(TFileError, LoadHistoryFile(Path()));
+}
+
+void THistoryFileTest::ARelativePathIsNoMissingFile()
+{
+    // As a data home left unexpanded names it: its drive can't be told, and the file there
+    // must not pass for no history, which a close would save over it.
+    QVERIFY(WriteWholeFile(Path(), EncodeHistory(Entries(3))));
+    const QString Old = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(MDir->path()));
+    const auto Back = qScopeGuard([&Old] { QDir::setCurrent(Old); });
+    QVERIFY_THROWS_EXCEPTION(TFileError, LoadHistoryFile(HistoryFileName));
 }
 
 void THistoryFileTest::LargeFileKeepsItsNewestLines_data()

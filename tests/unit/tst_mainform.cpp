@@ -2,6 +2,7 @@
 #include "core/HistoryFile.h"
 #include "core/Orvel.h"
 #include "core/TickTimer.h"
+#include "core/WorkoutStep.h"
 #include "helpers/RecordingAwakeService.h"
 #include "helpers/RecordingSoundService.h"
 #include "system/EndRequestWatcher.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <QLabel>
 #include <QListWidget>
@@ -26,6 +28,7 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -115,6 +118,10 @@ private slots:
     void FirstRunStartsEmptyAndSavesOneLine();
     void HistoryKeepsThisRunsEntriesFirst();
     void UnreadableHistoryIsReportedAndTheWindowOpens();
+    void ACompletedRunIsSavedAtOnce_data();
+    void ACompletedRunIsSavedAtOnce();
+    void AFailedSaveAtTheRunsEndIsShownAndRetried();
+    void UnreadableHistoryIsNeverWrittenOver();
     void UnwritableHistoryIsReportedAndTheWindowStays();
     void AHistoryErrorSkipsTheSettings_data();
     void AHistoryErrorSkipsTheSettings();
@@ -463,9 +470,126 @@ void TMainFormTest::UnreadableHistoryIsReportedAndTheWindowOpens()
     QCOMPARE(MForm->Button->text(), "開始");
 }
 
+void TMainFormTest::ACompletedRunIsSavedAtOnce_data()
+{
+    // Ticks from the click, and whether the button is clicked again after them.
+    QTest::addColumn<int>("Ticks");
+    QTest::addColumn<bool>("Stopped");
+    QTest::addColumn<bool>("Saved");
+    QTest::newRow("completed") << 667 << false << true;
+    QTest::newRow("stopped in the last step before the entry") << 665 << true << false;
+    QTest::newRow("stopped early") << 300 << true << false;
+    QTest::newRow("left running") << 400 << false << false;
+}
+
+void TMainFormTest::ACompletedRunIsSavedAtOnce()
+{
+    QFETCH(int, Ticks);
+    QFETCH(bool, Stopped);
+    QFETCH(bool, Saved);
+    QStringList Old;
+    for (int I = 0; I < MaxHistoryLines; ++I)
+        Old << QStringLiteral("2024/02/%1 07:30").arg(28 - I);
+    QStringList Lines = Old;
+    SaveHistoryFile(HistoryPath(), Lines);
+    CreateForm();
+    // Every save is seen as the file it leaves: taken away once read, after each tick.
+    QVERIFY(QFile::remove(HistoryPath()));
+    struct TSave
+    {
+        int Mode;
+        QStringList Lines;
+    };
+    std::vector<TSave> Saves;
+    StartRun();
+    for (int I = 0; I < Ticks; ++I) {
+        MForm->TimerTimer();
+        if (QFile::exists(HistoryPath())) {
+            Saves.push_back({MForm->WorkoutMode(), LoadHistoryFile(HistoryPath())});
+            QVERIFY(QFile::remove(HistoryPath()));
+        }
+    }
+    if (Stopped)
+        StartRun();
+    QVERIFY(MErrors.isEmpty());
+    const QString Entry = TRegionalFormat::FromSystemLocale().FormatDateTime(Morning);
+    const QStringList Kept = QStringList{Entry} + Old.mid(0, MaxHistoryLines - 1);
+    if (Saved) {
+        // Once, as step 15 begins, cut to fourteen lines as a close cuts them.
+        QCOMPARE(Saves.size(), size_t(1));
+        QCOMPARE(Saves.front().Mode, LastStep);
+        QCOMPARE(Saves.front().Lines, Kept);
+        QCOMPARE(MForm->ListBox->count(), MaxHistoryLines);
+    } else {
+        QCOMPARE(Saves.size(), size_t(0));
+    }
+    // The close saves as ever.
+    QVERIFY(MForm->close());
+    QCOMPARE(LoadHistoryFile(HistoryPath()), Saved ? Kept : Old);
+}
+
+void TMainFormTest::AFailedSaveAtTheRunsEndIsShownAndRetried()
+{
+    // A folder where the history goes: it can't be written.
+    QVERIFY(QDir().mkdir(HistoryPath()));
+    StartRun();
+    Tick(666);
+    QCOMPARE(MForm->WorkoutMode(), LastStep);
+    // Not from within the tick: the run goes on to its reset beneath the box.
+    QVERIFY(MErrors.isEmpty());
+    Tick(1);
+    QCOMPARE(MForm->WorkoutMode(), -1);
+    QTRY_COMPARE(MErrors.size(), 1);
+    QVERIFY2(MErrors.front().contains(HistoryFileName), qPrintable(MErrors.front()));
+    QCOMPARE(MForm->ListBox->count(), 1);
+
+    // The close tries again: it fails while the folder is there, and saves once it is gone.
+    QVERIFY(!MForm->close());
+    QCOMPARE(MErrors.size(), 2);
+    QVERIFY(QDir().rmdir(HistoryPath()));
+    QVERIFY(MForm->close());
+    const QString Entry = TRegionalFormat::FromSystemLocale().FormatDateTime(Morning);
+    QCOMPARE(LoadHistoryFile(HistoryPath()), QStringList{Entry});
+}
+
+void TMainFormTest::UnreadableHistoryIsNeverWrittenOver()
+{
+    if (!HaveSpecialFiles)
+        QSKIP("no named pipes here");
+    const auto IsPipe = [this] {
+        const QFileInfo Info(HistoryPath());
+        return Info.exists() && !Info.isFile();
+    };
+    QVERIFY(MakePipe(HistoryPath()));
+    // Nothing to add: the close leaves what it could not read alone.
+    CreateForm();
+    QCOMPARE(MErrors.size(), 1);
+    QVERIFY(MForm->close());
+    QVERIFY(IsPipe());
+
+    // A run to keep: neither its own save nor a close puts it in the pipe's place.
+    CreateForm();
+    MErrors.clear();
+    CompleteRunAt(Morning);
+    QTRY_COMPARE(MErrors.size(), 1);
+    QVERIFY(!MForm->close());
+    QCOMPARE(MErrors.size(), 2);
+    QVERIFY(IsPipe());
+
+    // Readable again: the run goes on top of the lines the file holds.
+    QVERIFY(QFile::remove(HistoryPath()));
+    QStringList Old{QStringLiteral("2024/02/28 07:30"), QStringLiteral("2024/02/27 07:30")};
+    QStringList Lines = Old;
+    SaveHistoryFile(HistoryPath(), Lines);
+    QVERIFY(MForm->close());
+    const QString Entry = TRegionalFormat::FromSystemLocale().FormatDateTime(Morning);
+    QCOMPARE(LoadHistoryFile(HistoryPath()), QStringList{Entry} + Old);
+}
+
 void TMainFormTest::UnwritableHistoryIsReportedAndTheWindowStays()
 {
     CompleteRunAt(Morning);
+    QVERIFY(QFile::remove(HistoryPath()));
     QVERIFY(QDir().mkdir(HistoryPath()));
     QVERIFY(!MForm->close());
     QVERIFY(MForm->isVisible());
@@ -566,6 +690,7 @@ void TMainFormTest::LogOffQuestionSavesAndGoesOn()
     StartRun();
     Tick(3);
     if (!Writable) {
+        QVERIFY(QFile::remove(HistoryPath()));
         QVERIFY(QDir().mkdir(HistoryPath()));
         // Told on stderr, once: no box may hold up the session.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(HistoryFileName));

@@ -15,6 +15,7 @@ class TOrvelFoldersTest : public QObject
 private slots:
     void init();
     void AppDataIsTheXdgDataHome();
+    void ARelativeDataHomeIsIgnored();
     void PrepareDataFolderMakesBothLevels();
     void PrepareDataFolderKeepsAnExistingFolder();
     void PrepareDataFolderMakesAMissingDataHome();
@@ -34,6 +35,21 @@ void TOrvelFoldersTest::AppDataIsTheXdgDataHome()
     QString Path;
     GetSpecialFolder(sfAppData, Path);
     QCOMPARE(Path, MHome.FilePath("data"));
+}
+
+void TOrvelFoldersTest::ARelativeDataHomeIsIgnored()
+{
+    // Left unexpanded by a session's script: the default folder, not one under wherever the
+    // program was started.
+    const QByteArray Home = qgetenv("HOME");
+    const auto Restore = qScopeGuard([&Home] { qputenv("HOME", Home); });
+    qputenv("HOME", MHome.FilePath("home").toLocal8Bit());
+    for (const char *Relative : {"~/.local/share", ".local/share", "data"}) {
+        qputenv("XDG_DATA_HOME", Relative);
+        QString Path;
+        GetSpecialFolder(sfAppData, Path);
+        QCOMPARE(Path, MHome.FilePath("home/.local/share"));
+    }
 }
 
 void TOrvelFoldersTest::PrepareDataFolderMakesBothLevels()
