@@ -59,8 +59,10 @@ def every_prompt_of_a_run():
     check(plays, "play_run asked for nothing")
     begin = min(moment - at for moment, (_, at) in zip((m for m, _ in told), plays))
     log(f"{len(plays)} clips asked for in {plays[-1][1]:.1f} s")
+    # Wine's sound driver opens its stream at the first clip, which a busy machine delays by
+    # up to half a second (e2e_windows).
     hear_plays(samples, [(recording.sample_at(begin + at), clip) for clip, at in plays],
-               keep=home.keep)
+               first_late_within=1.0 if UNDER_WINE else None, keep=home.keep)
 
 
 if __name__ == "__main__":

@@ -872,14 +872,16 @@ def read_prompts():
     return clips
 
 
-def hear_plays(samples, plays, late_within=0.4, min_match=0.7, keep=None):
+def hear_plays(samples, plays, late_within=0.4, first_late_within=None, min_match=0.7,
+               keep=None):
     """Checks a recording against the clips asked for: plays lists (sample, clip), in order,
     where sample is the recorded sample at the moment the clip was asked for. A clip replaced
     by the next at once is never heard; every other is heard, beginning at most late_within
-    seconds after it was asked for, its own clip matching best by its waveform (as much of
-    each of the nine as could play before the next clip was asked for), by at least
-    min_match and well ahead of every other; and no sound begins anywhere else. Returns the
-    table of what was heard."""
+    seconds after it was asked for (the first, which may open the sound stream, at most
+    first_late_within) and before the next is asked for, its own clip matching best by its
+    waveform (as much of each of the nine as could play before the next clip was asked for),
+    by at least min_match and well ahead of every other; and no sound begins anywhere else.
+    Returns the table of what was heard."""
     loudness = envelope(samples, RATE, FRAME)
     peak = max(loudness, default=0)
     check(peak > 100, f"nothing was heard (peak loudness {peak:.0f})")
@@ -891,13 +893,16 @@ def hear_plays(samples, plays, late_within=0.4, min_match=0.7, keep=None):
     decimated = decimate(samples)
     clips = read_prompts()
     rows, wrong = [], []
-    for sample, clip, following in due:
+    allowed = []
+    for k, (sample, clip, following) in enumerate(due):
         heard = clips
+        allowed.append(late_within if k or first_late_within is None else first_late_within)
         if following is not None:
             length = (following - sample) // 4
             heard = {n: c[:length] for n, c in clips.items()}
-        scores = identify(decimated, sample // 4, heard, early=0.05, late=late_within + 0.3,
-                          first_late=late_within)
+            allowed[k] = min(allowed[k], (following - sample) / RATE)
+        scores = identify(decimated, sample // 4, heard, early=0.05, late=allowed[k] + 0.3,
+                          first_late=allowed[k])
         ranked = sorted(scores, key=scores.get, reverse=True)
         ok = (ranked[0] == clip and scores[clip] > min_match and
               scores[clip] - scores[ranked[1]] > 0.15)
@@ -910,9 +915,10 @@ def hear_plays(samples, plays, late_within=0.4, min_match=0.7, keep=None):
                          f"{scores[ranked[0]]:.2f}; its own {scores[clip]:.2f})")
     # Every sound that begins after a pause is one of those due.
     frames = [sample / RATE / FRAME for sample, _, _ in due]
-    for onset in onsets(loudness, peak * 0.02, 30):
-        nearest = min(frames, key=lambda f: abs(onset - f))
-        if not -5 <= onset - nearest <= late_within / FRAME:
+    # The spoken prompts' own pauses last up to 0.3 s.
+    for onset in onsets(loudness, peak * 0.02, 40):
+        k = min(range(len(frames)), key=lambda k: abs(onset - frames[k]))
+        if not -5 <= onset - frames[k] <= allowed[k] / FRAME:
             wrong.append(f"a sound at {(onset - frames[0]) * FRAME:.2f} s, where none was due")
     if keep:
         keep("monitor.raw", samples.tobytes())
