@@ -804,7 +804,10 @@ def hear_first_two_prompts(home, xserver, start, first_within=0.3, second_late_w
 class Recording:
     """A null sink's monitor recorded from now until stop(), with the moment each sample was
     heard on this script's clock: the file's length is read every few milliseconds, and the
-    reading that lags least dates the whole recording, as the sink keeps the system's time."""
+    reading that lags least within a few seconds of a moment dates the samples there (the
+    sink's clock and this one part by a few milliseconds a minute, and a paused machine's
+    catching up by more). The sink mixes a little ahead, by up to its latency: a sound may
+    seem to begin that much before it was asked for."""
 
     def __init__(self, home, pulse):
         import threading
@@ -825,6 +828,7 @@ class Recording:
             check(time.monotonic() < deadline, "the null sink's monitor records nothing")
             time.sleep(0.02)
         self.start = None
+        self.readings = []
         self.running = True
         self.dater = threading.Thread(target=self._date, daemon=True)
         self.dater.start()
@@ -834,6 +838,7 @@ class Recording:
             now = time.monotonic()
             start = now - os.path.getsize(self.path) / 2 / RATE
             self.start = start if self.start is None else min(self.start, start)
+            self.readings.append((now, start))
             time.sleep(0.005)
 
     def seconds(self):
@@ -858,8 +863,9 @@ class Recording:
             samples.byteswap()
         return samples
 
-    def sample_at(self, moment):
-        return int(round((moment - self.start) * RATE))
+    def sample_at(self, moment, within=5.0):
+        near = [start for now, start in self.readings if abs(now - moment) <= within]
+        return int(round((moment - min(near, default=self.start)) * RATE))
 
 
 def read_prompts():
@@ -870,6 +876,10 @@ def read_prompts():
         check(rate == RATE, f"prompt {n} is at {rate} Hz")
         clips[n] = decimate(clip)
     return clips
+
+
+# How much before it was asked for a recorded clip may seem to begin (Recording).
+EARLY = 0.15
 
 
 def hear_plays(samples, plays, late_within=0.4, first_late_within=None, min_match=0.7,
@@ -901,7 +911,7 @@ def hear_plays(samples, plays, late_within=0.4, first_late_within=None, min_matc
             length = (following - sample) // 4
             heard = {n: c[:length] for n, c in clips.items()}
             allowed[k] = min(allowed[k], (following - sample) / RATE)
-        scores = identify(decimated, sample // 4, heard, early=0.05, late=allowed[k] + 0.3,
+        scores = identify(decimated, sample // 4, heard, early=EARLY, late=allowed[k] + 0.3,
                           first_late=allowed[k])
         ranked = sorted(scores, key=scores.get, reverse=True)
         ok = (ranked[0] == clip and scores[clip] > min_match and
@@ -918,7 +928,7 @@ def hear_plays(samples, plays, late_within=0.4, first_late_within=None, min_matc
     # The spoken prompts' own pauses last up to 0.3 s.
     for onset in onsets(loudness, peak * 0.02, 40):
         k = min(range(len(frames)), key=lambda k: abs(onset - frames[k]))
-        if not -5 <= onset - frames[k] <= allowed[k] / FRAME:
+        if not -EARLY / FRAME <= onset - frames[k] <= allowed[k] / FRAME:
             wrong.append(f"a sound at {(onset - frames[0]) * FRAME:.2f} s, where none was due")
     if keep:
         keep("monitor.raw", samples.tobytes())
