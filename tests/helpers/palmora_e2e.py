@@ -806,8 +806,7 @@ class Recording:
     heard on this script's clock: the file's length is read every few milliseconds, and the
     reading that lags least within a few seconds of a moment dates the samples there (the
     sink's clock and this one part by a few milliseconds a minute, and a paused machine's
-    catching up by more). The sink mixes a little ahead, by up to its latency: a sound may
-    seem to begin that much before it was asked for."""
+    catching up by more)."""
 
     def __init__(self, home, pulse):
         import threading
@@ -878,8 +877,9 @@ def read_prompts():
     return clips
 
 
-# How much before it was asked for a recorded clip may seem to begin (Recording).
-EARLY = 0.15
+# How much before it was asked for a recorded clip may seem to begin: the moments on both
+# sides are read to a few milliseconds, and the first clip's reference is the earliest.
+EARLY = 0.08
 
 
 def hear_plays(samples, plays, late_within=0.4, first_late_within=None, min_match=0.7,
@@ -923,13 +923,16 @@ def hear_plays(samples, plays, late_within=0.4, first_late_within=None, min_matc
         if not ok:
             wrong.append(f"prompt {clip} at {at:.2f} s (best match prompt {ranked[0]}, "
                          f"{scores[ranked[0]]:.2f}; its own {scores[clip]:.2f})")
-    # Every sound that begins after a pause is one of those due.
-    frames = [sample / RATE / FRAME for sample, _, _ in due]
+    # Every sound that begins after a pause is one of those due. The loudness frames are
+    # whole samples long, a little under FRAME.
+    frame = int(RATE * FRAME)
+    frames = [sample / frame for sample, _, _ in due]
     # The spoken prompts' own pauses last up to 0.3 s.
     for onset in onsets(loudness, peak * 0.02, 40):
         k = min(range(len(frames)), key=lambda k: abs(onset - frames[k]))
-        if not -EARLY / FRAME <= onset - frames[k] <= allowed[k] / FRAME:
-            wrong.append(f"a sound at {(onset - frames[0]) * FRAME:.2f} s, where none was due")
+        if not -EARLY <= (onset - frames[k]) * frame / RATE <= allowed[k]:
+            wrong.append(f"a sound at {(onset - frames[0]) * frame / RATE:.2f} s, where none "
+                         "was due")
     if keep:
         keep("monitor.raw", samples.tobytes())
     check(not wrong, "; ".join(wrong))
