@@ -894,7 +894,7 @@ def decimate(samples, factor=4):
     return samples[:whole].reshape(-1, factor).mean(axis=1)
 
 
-def identify(recorded, onset, clips, rate=RATE / 4):
+def identify(recorded, onset, clips, rate=RATE / 4, early=0.08, late=0.3, first_late=0.02):
     """How well each clip's waveform fits the recording where a sound begins at onset (a
     sample of the decimated recording, at rate).
 
@@ -904,10 +904,12 @@ def identify(recorded, onset, clips, rate=RATE / 4):
     piece's worth.
     The pieces' fits, weighted by their loudness, make the score: about 1 for the clip
     played, whole or with a dropout or two; a clip that only shares words with it stays well
-    under (measured: 0.99 or, with two dropouts put in, 0.78; the closest other clip 0.58)."""
+    under (measured: 0.99 or, with two dropouts put in, 0.78; the closest other clip 0.58).
+    Where the onset is only the moment a clip was asked for, first_late is how much later
+    than that it may begin, and late how far its lag may move in all."""
     import numpy
     piece = int(0.1 * rate)
-    starts = numpy.arange(max(0, onset - int(0.08 * rate)), onset + int(0.3 * rate))
+    starts = numpy.arange(max(0, onset - int(early * rate)), onset + int(late * rate))
     scores = {}
     for n, clip in clips.items():
         count = len(clip) // piece
@@ -925,7 +927,7 @@ def identify(recorded, onset, clips, rate=RATE / 4):
                                   where=norms > 0) * weight[k]
         move = weight.mean()
         # The first piece starts at the onset, as heard; later pieces keep or move the lag.
-        best = numpy.where(starts <= onset + int(0.02 * rate), fit[0], -numpy.inf)
+        best = numpy.where(starts <= onset + int(first_late * rate), fit[0], -numpy.inf)
         for k in range(1, count):
             best = fit[k] + numpy.maximum(best, best.max() - move)
         scores[n] = float(best.max() / weight.sum()) if weight.sum() else 0.0
@@ -1029,3 +1031,141 @@ def hear_first_two_prompts(home, xserver, start, first_within=0.3, second_late_w
         check(ranked[0] == due and scores[due] > min_match and
               scores[due] - scores[ranked[1]] > 0.15,
               f"the sound at {(onset - first) * FRAME:.2f} s is not prompt {due}")
+
+
+class Recording:
+    """A null sink's monitor recorded from now until stop(), with the moment each sample was
+    heard on this script's clock: the file's length is read every few milliseconds, and the
+    reading that lags least within a few seconds of a moment dates the samples there (the
+    sink's clock and this one part by a few milliseconds a minute, and a paused machine's
+    catching up by more)."""
+
+    def __init__(self, home, pulse):
+        import threading
+        # A stream of silence keeps the sink running: idle, its monitor would skip the gaps.
+        self.silence = subprocess.Popen(
+            ["pacat", "--playback", "--format=s16le", f"--rate={RATE}", "--channels=1",
+             "/dev/zero"], env=pulse.env)
+        at_exit(lambda: self.silence.poll() is None and self.silence.kill())
+        self.path = os.path.join(home.root, f"monitor-{time.monotonic_ns()}.raw")
+        self.file = open(self.path, "wb")
+        self.recorder = subprocess.Popen(
+            ["parec", "-d", "nullsink.monitor", "--format=s16le", f"--rate={RATE}",
+             "--channels=1", "--latency-msec=10"], env=pulse.env, stdout=self.file)
+        at_exit(lambda: self.recorder.poll() is None and self.recorder.kill())
+        # A fresh server takes a second or two before its monitor delivers anything.
+        deadline = time.monotonic() + 15
+        while os.path.getsize(self.path) < RATE * 2 // 5:
+            check(time.monotonic() < deadline, "the null sink's monitor records nothing")
+            time.sleep(0.02)
+        self.start = None
+        self.readings = []
+        self.running = True
+        self.dater = threading.Thread(target=self._date, daemon=True)
+        self.dater.start()
+
+    def _date(self):
+        while self.running:
+            now = time.monotonic()
+            start = now - os.path.getsize(self.path) / 2 / RATE
+            self.start = start if self.start is None else min(self.start, start)
+            self.readings.append((now, start))
+            time.sleep(0.005)
+
+    def seconds(self):
+        return os.path.getsize(self.path) / 2 / RATE
+
+    def stop(self):
+        """The samples recorded, once the recording reaches the moment stop was called."""
+        until = time.monotonic()
+        deadline = until + 10
+        while self.start is None or self.start + self.seconds() < until:
+            check(time.monotonic() < deadline, "the null sink's monitor stopped recording")
+            time.sleep(0.05)
+        self.running = False
+        self.dater.join()
+        self.recorder.terminate()
+        self.recorder.wait(10)
+        self.silence.kill()
+        self.file.close()
+        with open(self.path, "rb") as f:
+            samples = array.array("h", f.read())
+        if sys.byteorder != "little":
+            samples.byteswap()
+        return samples
+
+    def sample_at(self, moment, within=5.0):
+        near = [start for now, start in self.readings if abs(now - moment) <= within]
+        return int(round((moment - min(near, default=self.start)) * RATE))
+
+
+def read_prompts():
+    """The nine clips, decimated as decimate() does the recordings."""
+    clips = {}
+    for n in range(9):
+        clip, rate = read_wav(os.path.join(PROMPTS, f"MESSAGESOUND{n}.wav"))
+        check(rate == RATE, f"prompt {n} is at {rate} Hz")
+        clips[n] = decimate(clip)
+    return clips
+
+
+# How much before it was asked for a recorded clip may seem to begin: the moments on both
+# sides are read to a few milliseconds, and the first clip's reference is the earliest.
+EARLY = 0.08
+
+
+def hear_plays(samples, plays, late_within=0.4, first_late_within=None, min_match=0.7,
+               keep=None):
+    """Checks a recording against the clips asked for: plays lists (sample, clip), in order,
+    where sample is the recorded sample at the moment the clip was asked for. A clip replaced
+    by the next at once is never heard; every other is heard, beginning at most late_within
+    seconds after it was asked for (the first, which may open the sound stream, at most
+    first_late_within) and before the next is asked for, its own clip matching best by its
+    waveform (as much of each of the nine as could play before the next clip was asked for),
+    by at least min_match and well ahead of every other; and no sound begins anywhere else.
+    Returns the table of what was heard."""
+    loudness = envelope(samples, RATE, FRAME)
+    peak = max(loudness, default=0)
+    check(peak > 100, f"nothing was heard (peak loudness {peak:.0f})")
+    due = []
+    for k, (sample, clip) in enumerate(plays):
+        following = plays[k + 1][0] if k + 1 < len(plays) else None
+        if following is None or following - sample > 0.05 * RATE:
+            due.append((sample, clip, following))
+    decimated = decimate(samples)
+    clips = read_prompts()
+    rows, wrong = [], []
+    allowed = []
+    for k, (sample, clip, following) in enumerate(due):
+        heard = clips
+        allowed.append(late_within if k or first_late_within is None else first_late_within)
+        if following is not None:
+            length = (following - sample) // 4
+            heard = {n: c[:length] for n, c in clips.items()}
+            allowed[k] = min(allowed[k], (following - sample) / RATE)
+        scores = identify(decimated, sample // 4, heard, early=EARLY, late=allowed[k] + 0.3,
+                          first_late=allowed[k])
+        ranked = sorted(scores, key=scores.get, reverse=True)
+        ok = (ranked[0] == clip and scores[clip] > min_match and
+              scores[clip] - scores[ranked[1]] > 0.15)
+        at = (sample - due[0][0]) / RATE
+        rows.append((at, clip, ranked[0], scores[clip], ok))
+        log(f"{at:7.2f} s  prompt {clip}: " + ("heard" if ok else "NOT HEARD") +
+            ", match per prompt " + " ".join(f"{n}:{scores[n]:.2f}" for n in range(9)))
+        if not ok:
+            wrong.append(f"prompt {clip} at {at:.2f} s (best match prompt {ranked[0]}, "
+                         f"{scores[ranked[0]]:.2f}; its own {scores[clip]:.2f})")
+    # Every sound that begins after a pause is one of those due. The loudness frames are
+    # whole samples long, a little under FRAME.
+    frame = int(RATE * FRAME)
+    frames = [sample / frame for sample, _, _ in due]
+    # The spoken prompts' own pauses last up to 0.3 s.
+    for onset in onsets(loudness, peak * 0.02, 40):
+        k = min(range(len(frames)), key=lambda k: abs(onset - frames[k]))
+        if not -EARLY <= (onset - frames[k]) * frame / RATE <= allowed[k]:
+            wrong.append(f"a sound at {(onset - frames[0]) * frame / RATE:.2f} s, where none "
+                         "was due")
+    if keep:
+        keep("monitor.raw", samples.tobytes())
+    check(not wrong, "; ".join(wrong))
+    return rows

@@ -19,6 +19,7 @@ private slots:
     void ClipsAreFoundWithoutRegardToCase();
     void EveryClipDecodes();
     void AMissingClipIsSilent();
+    void EveryPlayReplacesTheClipBefore();
     void NothingIsLoadedBeforeTheFirstPaint();
     void APromptAskedForEarlyPlaysOnceLoaded();
     void WithoutThePluginEveryPromptIsSilent();
@@ -86,6 +87,25 @@ void TSoundServiceTest::AMissingClipIsSilent()
     Sound.PlayResource("MessageSound0");
     Sound.PlayResource("../MessageSound0");
     QVERIFY(!QFile::exists(TQtSoundService::ResourcePath("MessageSound9")));
+}
+
+void TSoundServiceTest::EveryPlayReplacesTheClipBefore()
+{
+    // A run's pattern: the cue, replaced at once by a step's own prompt, and the cue again.
+    TQtSoundService Sound;
+    const QString Clip0 = "qrc" + TQtSoundService::ResourcePath(QStringLiteral("MessageSound0"));
+    for (int Round = 0; Round < 20; ++Round) {
+        Sound.PlayResource(QStringLiteral("MessageSound0"));
+        Sound.PlayResource(QStringLiteral("MessageSound%1").arg(Round % 8 + 1));
+        Sound.PlayResource(QStringLiteral("MessageSound0"));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(FindPlaying(&Sound), QStringList{Clip0}, 10000);
+    // What it replaced is let go, not kept for the rest of the program's life.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(Sound.findChildren<QSoundEffect *>().size(), 1);
+    Sound.PlayResource(QStringLiteral("MessageSound9"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(Sound.findChildren<QSoundEffect *>().isEmpty());
 }
 
 void TSoundServiceTest::NothingIsLoadedBeforeTheFirstPaint()

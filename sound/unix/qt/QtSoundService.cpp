@@ -18,26 +18,26 @@ QString TQtSoundService::ResourcePath(const QString &Name)
     return ResourceFolder + Name.toUpper();
 }
 
-QSoundEffect *TQtSoundService::FindEffect(const QString &Path)
+void TQtSoundService::RetireCurrent()
 {
-    if (QSoundEffect *Effect = MEffects.value(Path))
-        return Effect;
-    if (!QFile::exists(Path))
-        return nullptr;
-    auto *Effect = new QSoundEffect(this);
-    Effect->setSource(QUrl(QStringLiteral("qrc") + Path));
-    MEffects.insert(Path, Effect);
-    return Effect;
+    if (!MCurrent)
+        return;
+    MCurrent->stop();
+    // Its audio output may still be winding down its stream.
+    MCurrent->deleteLater();
+    MCurrent = nullptr;
 }
 
 void TQtSoundService::PlayResource(const QString &Name)
 {
-    QSoundEffect *Effect = FindEffect(ResourcePath(Name));
-    if (MCurrent && MCurrent != Effect)
-        MCurrent->stop();
-    MCurrent = Effect;
-    if (Effect) {
-        Effect->stop();
-        Effect->play();
-    }
+    RetireCurrent();
+    const QString Path = ResourcePath(Name);
+    if (!QFile::exists(Path))
+        return;
+    // A fresh effect for every play: on PulseAudio, Qt 6.4's effect that was stopped just after
+    // it started often stays silent when it is played again. Qt keeps every clip it decoded,
+    // so only the first play of a clip waits for decoding.
+    MCurrent = new QSoundEffect(this);
+    MCurrent->setSource(QUrl(QStringLiteral("qrc") + Path));
+    MCurrent->play();
 }

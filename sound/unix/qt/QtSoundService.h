@@ -2,8 +2,8 @@
 
 #include "sound/SoundService.h"
 
-#include <QHash>
 #include <QObject>
+#include <QPointer>
 
 class QSoundEffect;
 
@@ -20,8 +20,7 @@ public:
     static QString ResourcePath(const QString &Name);
 
 private:
-    QSoundEffect *FindEffect(const QString &Path);
+    void RetireCurrent();
 
-    QHash<QString, QSoundEffect *> MEffects;
-    QSoundEffect *MCurrent = nullptr;
+    QPointer<QSoundEffect> MCurrent;
 };
