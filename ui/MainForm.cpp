@@ -41,8 +41,6 @@ const QString HistoryDescription = QStringLiteral("完了した運動の日時�
 const QString StartDescription = QStringLiteral("押すと運動を始めます");
 const QString StopDescription = QStringLiteral("押すと運動を止めます");
 
-constexpr int TickInterval = 1000;
-
 // Design sizes, in pixels at 96 dpi; Qt scales them to the screen.
 constexpr int ClientWidth = 1392;
 constexpr int ClientHeight = 469;
@@ -109,7 +107,7 @@ QAccessibleInterface *MainFormAccessible(const QString &ClassName, QObject *Obje
 
 TMainForm::TMainForm(TSoundService &Sound, QWidget *Parent)
     : QWidget(Parent), MSound(Sound), MClock(&QDateTime::currentDateTime),
-      MSteadyClock(&std::chrono::steady_clock::now), MRegional(TRegionalFormat::FromSystemLocale()),
+      MRegional(TRegionalFormat::FromSystemLocale()),
       MSessionEnd(std::make_unique<TSystemSessionEnd>())
 {
     LoadCarriedFonts();
@@ -213,7 +211,7 @@ void TMainForm::SetClock(std::function<QDateTime()> Clock)
 
 void TMainForm::SetSteadyClock(std::function<std::chrono::steady_clock::time_point()> Clock)
 {
-    MSteadyClock = Clock;
+    Timer->SetClock(Clock);
     static_cast<TCentredCaptionButton *>(Button)->SetClock(std::move(Clock));
 }
 
@@ -351,7 +349,6 @@ void TMainForm::ResetWorkout()
     LabelTime->setText(FormatTimeText(0));
     Timer->Stop();
     MMode = -1;
-    Timer->SetInterval(TickInterval);
     UpdateAccessibleTexts();
 }
 
@@ -364,10 +361,7 @@ void TMainForm::ButtonClick()
         MCount = FindWorkoutStep(FirstStep)->Length;
         LabelTime->setText(FormatTimeText(MCount));
         // The seconds count from the click itself, not from after the button has drawn it.
-        MRunStart =
-            static_cast<TCentredCaptionButton *>(Button)->ClickMoment().value_or(MSteadyClock());
-        MTicksDone = 0;
-        AimNextTick();
+        Timer->Start(static_cast<TCentredCaptionButton *>(Button)->ClickMoment());
         PlayMessage(StartPrompt);
     } else {
         ResetWorkout();
@@ -377,13 +371,6 @@ void TMainForm::ButtonClick()
 void TMainForm::TimerTimer()
 {
     const auto Describe = qScopeGuard([this] { UpdateAccessibleTexts(); });
-    ++MTicksDone;
-    MRunStart += LateTickShift(MSteadyClock() - MRunStart, MTicksDone);
-    // The run may end at this tick, and the timer with it.
-    const auto Aim = qScopeGuard([this] {
-        if (Timer->IsActive())
-            AimNextTick();
-    });
     --MCount;
     bool StepChanged = false;
     if (MCount <= 0) {
@@ -410,13 +397,6 @@ void TMainForm::TimerTimer()
     MCount = Step->Length;
     if (Step->AddsHistory)
         AddHistoryEntry();
-}
-
-void TMainForm::AimNextTick()
-{
-    // A repeating timer would carry each tick's lateness into every later one: each tick is
-    // aimed at the next whole second from the click instead, or from the last stall.
-    Timer->Start(TimeToNextTick(MSteadyClock() - MRunStart, MTicksDone));
 }
 
 void TMainForm::PlayMessage(int N)

@@ -70,14 +70,10 @@ private:
     void LoadHistory();
     void SaveHistory();
     void SetCountAlignment(Qt::Alignment Horizontal);
-    void AimNextTick();
     void UpdateAccessibleTexts();
 
     TSoundService &MSound;
     std::function<QDateTime()> MClock;
-    std::function<std::chrono::steady_clock::time_point()> MSteadyClock;
-    std::chrono::steady_clock::time_point MRunStart;
-    int MTicksDone = 0;
     TRegionalFormat MRegional;
     int MMode = -1;
     int MCount = 0;
