@@ -11,13 +11,12 @@
 #include "ui/ErrorBox.h"
 #include "ui/FittedTextLabel.h"
 #include "ui/FixedHeightDelegate.h"
-#include "ui/SystemSessionEnd.h"
+#include "ui/SessionEnd.h"
+#include "ui/SessionEndService.h"
 #include "ui/WindowSettings.h"
 
 #include <QAccessibleWidget>
-#include <QApplication>
 #include <QCloseEvent>
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -107,8 +106,10 @@ QAccessibleInterface *MainFormAccessible(const QString &ClassName, QObject *Obje
 
 TMainForm::TMainForm(TSoundService &Sound, QWidget *Parent)
     : QWidget(Parent), MSound(Sound), MClock(&QDateTime::currentDateTime),
-      MRegional(TRegionalFormat::FromSystemLocale()),
-      MSessionEnd(std::make_unique<TSystemSessionEnd>())
+      MRegional(TRegionalFormat::FromSystemLocale()), MSessionEnd(new TSessionEnd(this, [this] {
+          bool CanClose = true;
+          FormCloseQuery(CanClose);
+      }))
 {
     LoadCarriedFonts();
     CreateComponents();
@@ -183,11 +184,6 @@ void TMainForm::CreateComponents()
 
     connect(Button, &QPushButton::clicked, this, &TMainForm::ButtonClick);
     connect(Timer, &TTickTimer::Timeout, this, &TMainForm::TimerTimer);
-#if QT_CONFIG(sessionmanager)
-    // Log-off and shut-down: the question whether the session may end.
-    connect(qApp, &QGuiApplication::commitDataRequest, this,
-            &TMainForm::ApplicationCommitDataRequest);
-#endif
 
     LabelCount->setAccessibleName(CountName);
     LabelTime->setAccessibleName(TimeName);
@@ -201,7 +197,7 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::SetSessionEndService(std::unique_ptr<TSessionEndService> Service)
 {
-    MSessionEnd = std::move(Service);
+    MSessionEnd->SetService(std::move(Service));
 }
 
 void TMainForm::SetClock(std::function<QDateTime()> Clock)
@@ -234,57 +230,9 @@ void TMainForm::FormCloseQuery(bool &CanClose)
     SaveWindowSettings(this, DataFolder + SettingsFileName);
 }
 
-void TMainForm::ApplicationCommitDataRequest(QSessionManager &Manager)
-{
-    // The session asks whether it may end: saved as closing saves, and yes. Another program may
-    // still cancel the log-off, so the workout and the window go on; the end itself comes later,
-    // if at all.
-    const std::optional<QString> Error = RunHandlerCatchingError([this] {
-        bool CanClose = true;
-        FormCloseQuery(CanClose);
-    });
-    if (!Error) {
-        ReleaseSession();
-        return;
-    }
-    // A failed save holds up the log-off as it holds up a close, where the session lets the box
-    // be shown. Where it does not, nobody may be there to dismiss one: the error goes to stderr,
-    // which the session keeps in its log, and the answer is yes.
-    if (!MSessionEnd->AllowsInteraction(Manager)) {
-        qWarning().noquote() << *Error;
-        return;
-    }
-    MSessionEnd->SetBlockReason(this, *Error);
-    MHoldingSession = true;
-    MSessionEnd->Cancel(Manager);
-    MSessionEnd->ShowError(this, *Error);
-}
-
-void TMainForm::ReleaseSession()
-{
-    if (std::exchange(MHoldingSession, false))
-        MSessionEnd->ClearBlockReason(this);
-}
-
 void TMainForm::EndSession()
 {
-    if (MEnding)
-        return;
-    MEnding = true;
-    // Saved again: a run finished after a cancelled log-off must not be lost.
-    SaveForSession();
-    // Not quit(): that would close the window, and closing would save once more.
-    QCoreApplication::exit(0);
-}
-
-void TMainForm::SaveForSession()
-{
-    // Nobody may be there to dismiss a box while the session ends: a failed save is told on
-    // stderr, which the session keeps in its log.
-    RunHandlerLoggingErrors([this] {
-        bool CanClose = true;
-        FormCloseQuery(CanClose);
-    });
+    MSessionEnd->EndSession();
 }
 
 void TMainForm::LoadHistory()
@@ -319,7 +267,7 @@ void TMainForm::showEvent(QShowEvent *Event)
 void TMainForm::closeEvent(QCloseEvent *Event)
 {
     // Saved already, as the session ended.
-    if (MEnding) {
+    if (MSessionEnd->IsEnding()) {
         Event->accept();
         return;
     }
@@ -327,9 +275,8 @@ void TMainForm::closeEvent(QCloseEvent *Event)
     const bool Saved =
         RunHandlerReportingErrors(this, [this, &CanClose] { FormCloseQuery(CanClose); });
     if (Saved && CanClose) {
-        // The program ends with its window: a request to end that comes now finds it saved.
-        MEnding = true;
-        ReleaseSession();
+        // The program ends with its window.
+        MSessionEnd->WindowClosed();
         Event->accept();
     } else {
         Event->ignore();

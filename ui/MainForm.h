@@ -12,8 +12,8 @@
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QSessionManager;
 class TTickTimer;
+class TSessionEnd;
 class TSessionEndService;
 class TSoundService;
 
@@ -39,7 +39,6 @@ public:
     void FormCreate();
     void FormActivate();
     void FormCloseQuery(bool &CanClose);
-    void ApplicationCommitDataRequest(QSessionManager &Manager);
     void ButtonClick();
     void TimerTimer();
 
@@ -65,8 +64,6 @@ private:
     void ResetWorkout();
     void PlayMessage(int N);
     void AddHistoryEntry();
-    void SaveForSession();
-    void ReleaseSession();
     void LoadHistory();
     void SaveHistory();
     void SetCountAlignment(Qt::Alignment Horizontal);
@@ -78,9 +75,5 @@ private:
     int MMode = -1;
     int MCount = 0;
     bool MActivated = false;
-    bool MEnding = false;
-    std::unique_ptr<TSessionEndService> MSessionEnd;
-    // A failed save at the session's question holds up the end of the session until a save
-    // works.
-    bool MHoldingSession = false;
+    TSessionEnd *MSessionEnd;
 };
