@@ -71,13 +71,8 @@ void TTickTimer::SystemTimerTimeout()
 {
     if (!MActive)
         return;
-    const nanoseconds Elapsed = MClock() - MRunStart;
-    if (Elapsed < seconds(MTicksDone + 1) - EarlyTickBound) {
-        AimNextTick();
-        return;
-    }
     ++MTicksDone;
-    MRunStart += LateTickShift(Elapsed, MTicksDone);
+    MRunStart += LateTickShift(MClock() - MRunStart, MTicksDone);
     emit Timeout();
     // The run may have ended at this tick, and the timer with it.
     if (MActive)

@@ -25,9 +25,6 @@ public:
     // stopped or starved, or the machine slept. Under it, a tick still shows its second to the
     // nearest half; the busiest machine measured delays one by tens of milliseconds.
     static constexpr std::chrono::milliseconds LateTickBound{500};
-    // A tick this much before its second is not the run's: Windows' timer thread posts the
-    // ticks a stall held up all at once, and Qt hands those to the next timer it starts.
-    static constexpr std::chrono::milliseconds EarlyTickBound{5};
 
     explicit TTickTimer(QObject *Parent = nullptr);
     ~TTickTimer() override;

@@ -53,9 +53,8 @@ void TTickTimerTest::TicksAreAimedAtTheRunsSeconds_data()
     QTest::newRow("stopped 10 s") << 2 << qint64(12000300) << 2 << qint64(1000000);
     QTest::newRow("a night's sleep")
         << 30 << qint64(8LL * 3600 * 1000000 + 30000000) << 30 << qint64(1000000);
-    // One that comes before its second is not counted, and its second is waited for again.
-    QTest::newRow("a tick 0.5 s early") << 2 << qint64(1500000) << 1 << qint64(500000);
-    QTest::newRow("a tick 1 ms early") << 2 << qint64(1999000) << 2 << qint64(1001000);
+    // A tick the system brought a little early counts, and the next keeps to the run's second.
+    QTest::newRow("a tick 0.4 ms early") << 2 << qint64(1999600) << 2 << qint64(1000400);
 }
 
 void TTickTimerTest::TicksAreAimedAtTheRunsSeconds()
