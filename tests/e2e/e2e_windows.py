@@ -201,17 +201,21 @@ def session_ends_during_a_run():
     check(not others, f"a window is left on the screen: {others}")
 
 
-def windows_process():
-    """The Unix process that Wine runs palmora.exe in: Wine names it after the program."""
+def windows_process(home):
+    """The Unix process that Wine runs palmora.exe in, in this check's prefix: Wine names it
+    after the program, and another check's may still be ending."""
+    prefix = f"WINEPREFIX={home.prefix}".encode()
     for entry in filter(str.isdigit, os.listdir("/proc")):
         try:
             with open(f"/proc/{entry}/cmdline", "rb") as f:
                 program = f.read().split(b"\0")[0]
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                environment = f.read().split(b"\0")
         except OSError:
             continue
-        if program.lower().endswith(b"palmora.exe"):
+        if program.lower().endswith(b"palmora.exe") and prefix in environment:
             return int(entry)
-    check(False, "no process runs palmora.exe")
+    check(False, "no process runs palmora.exe in the check's prefix")
 
 
 def announcement_outlasts_a_stop_under_wine():
@@ -221,7 +225,7 @@ def announcement_outlasts_a_stop_under_wine():
     xserver = XServer(home)
     app = start(home, xserver)
     app.wait_window()
-    announcement_outlasts_a_stop(app, windows_process())
+    announcement_outlasts_a_stop(app, windows_process(home))
     app.close()
     app.expect_clean_exit(30)
 
