@@ -1,3 +1,4 @@
+#include "PalmoraIdentity.h"
 #include "core/Orvel.h"
 #include "sound/AudioWarningFilter.h"
 #include "sound/SystemSound.h"

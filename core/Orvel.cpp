@@ -1,5 +1,6 @@
 #include "core/Orvel.h"
 
+#include "PalmoraIdentity.h"
 #include "core/PlatformShell.h"
 #include "core/TextFile.h"
 
@@ -42,7 +43,7 @@ bool PrepareDataFolder(const QString &Name, bool AllUsers)
     }
     PrepareShellFolder(Base);
 
-    const QString Root = Base + QStringLiteral("/Orvel Project");
+    const QString Root = Base + u'/' + QStringLiteral(PALMORA_ORGANISATION);
     if (!IsDirectory(Root))
         QDir().mkdir(Root);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PalmoraIdentity.h"
 #include "core/RegionalFormat.h"
 
 #include <QDateTime>
@@ -17,7 +18,7 @@ class TSessionEnd;
 class TSessionEndService;
 class TSoundService;
 
-inline const QString ApplicationTitle = QStringLiteral("Palmora");
+inline const QString ApplicationTitle = QStringLiteral(PALMORA_NAME);
 
 // The one window: the step text, the time left, the start button and the list of
 // completed runs, with the workout's step machine behind them.
