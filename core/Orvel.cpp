@@ -22,10 +22,6 @@ bool IsDirectory(const QString &Path)
 void GetSpecialFolder(TSpecialFolder Kind, QString &Path)
 {
     Path = QueryShellFolderPath(Kind);
-    // The shell hands back a NUL-terminated buffer; keep what precedes the first NUL.
-    const qsizetype Nul = Path.indexOf(QChar(u'\0'));
-    if (Nul >= 0)
-        Path.truncate(Nul);
     while (Path.size() > 1 && (Path.endsWith(u'/') || Path.endsWith(u'\\')))
         Path.chop(1);
 }

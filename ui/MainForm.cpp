@@ -208,7 +208,7 @@ void TMainForm::SetClock(std::function<QDateTime()> Clock)
 void TMainForm::SetSteadyClock(std::function<std::chrono::steady_clock::time_point()> Clock)
 {
     Timer->SetClock(Clock);
-    static_cast<TCentredCaptionButton *>(Button)->SetClock(std::move(Clock));
+    Button->SetClock(std::move(Clock));
 }
 
 void TMainForm::FormCreate()
@@ -308,7 +308,7 @@ void TMainForm::ButtonClick()
         MCount = FindWorkoutStep(FirstStep)->Length;
         LabelTime->setText(FormatTimeText(MCount));
         // The seconds count from the click itself, not from after the button has drawn it.
-        Timer->Start(static_cast<TCentredCaptionButton *>(Button)->ClickMoment());
+        Timer->Start(Button->ClickMoment());
         PlayMessage(StartPrompt);
     } else {
         ResetWorkout();

@@ -12,8 +12,8 @@
 
 class QLabel;
 class QListWidget;
-class QPushButton;
 class TTickTimer;
+class TCentredCaptionButton;
 class TSessionEnd;
 class TSessionEndService;
 class TSoundService;
@@ -33,7 +33,7 @@ public:
     QWidget *Panel;
     QLabel *LabelCount;
     QLabel *LabelTime;
-    QPushButton *Button;
+    TCentredCaptionButton *Button;
     QListWidget *ListBox;
     TTickTimer *Timer;
 
@@ -73,6 +73,7 @@ private:
     TSoundService &MSound;
     std::function<QDateTime()> MClock;
     TRegionalFormat MRegional;
+    // The step of the run, FirstStep to LastStep, or -1 when idle; the seconds it has left.
     int MMode = -1;
     int MCount = 0;
     bool MActivated = false;
