@@ -2,6 +2,7 @@
 
 #include "PalmoraIdentity.h"
 #include "core/RegionalFormat.h"
+#include "ui/CentredCaptionButton.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -13,7 +14,6 @@
 class QLabel;
 class QListWidget;
 class TTickTimer;
-class TCentredCaptionButton;
 class TSessionEnd;
 class TSessionEndService;
 class TSoundService;
