@@ -1,3 +1,4 @@
+#include "PalmoraIdentity.h"
 #include "core/Orvel.h"
 #include "sound/AudioWarningFilter.h"
 #include "sound/SystemSound.h"
@@ -47,10 +48,10 @@ int main(int argc, char *argv[])
     QObject::connect(&Instance, &TSingleInstance::ActivationRequested, &MainForm,
                      [&MainForm](const QString &Token) { BringWindowForward(&MainForm, Token); });
     MainForm.show();
-    RunAfterFirstPaint(MainForm.windowHandle(), 0, &MainForm, [&Sound] { Sound.Start(); });
+    RunAfterFirstPaint(MainForm.windowHandle(), &MainForm, [&Sound] { Sound.Start(); });
     // The icon only once the window is painted: reading it wakes the image format plugins. The
     // small sizes a title bar or task switcher shows; larger ones come from the icon theme.
-    RunAfterFirstPaint(MainForm.windowHandle(), 0, &MainForm, [] {
+    RunAfterFirstPaint(MainForm.windowHandle(), &MainForm, [] {
         QIcon Icon;
         for (const int Size : {16, 32, 48})
             Icon.addFile(QStringLiteral(":/icons/palmora-%1.png").arg(Size), QSize(Size, Size));

@@ -33,6 +33,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 from palmora_e2e import (  # noqa: E402
     Form, Home, PulseServer, SessionBus, XServer, at_exit, run_cleanups)
 from e2e_windows import WineHome  # noqa: E402
+import Xlib.error  # noqa: E402
 from Xlib import X  # noqa: E402
 from Xlib.ext import damage, xtest  # noqa: E402
 
@@ -137,8 +138,7 @@ class Screen:
         """When none of the points shows the black root any more: checked at each drawing the
         server reports, and every 5 ms in case one came before the watch began."""
         try:
-            while not all(self.xserver.grab(window.id, (x, y, 1, 1)).pixel(0, 0) != (0, 0, 0)
-                          for x, y in points):
+            while not self.shows_drawn(window, points):
                 event = self.next_event(deadline, poll=0.005)
                 while event is not None and not (isinstance(event, damage.DamageNotify)
                                                  and event.drawable.id == window.id):
@@ -148,6 +148,16 @@ class Screen:
             return now()
         finally:
             self.unwatch()
+
+    def shows_drawn(self, window, points):
+        """Whether none of the points shows the black root. Not while the server can't read the
+        window: Wine unmaps a window as it starts and maps it again, and a window unmapped or
+        smaller than the points for a moment answers BadMatch."""
+        try:
+            return all(self.xserver.grab(window.id, (x, y, 1, 1)).pixel(0, 0) != (0, 0, 0)
+                       for x, y in points)
+        except Xlib.error.BadMatch:
+            return False
 
     def unwatch(self):
         """Stops watching for drawing."""
@@ -214,7 +224,8 @@ def bench_startup(screen, env_sound, env_silent, env_bus):
                      f"{paint / label_paint:.2f}x", f"{rss:.1f}",
                      f"{rss - base_rss:+.1f}"])
     table(f"Start-up under Xvfb, medians of {START_ROUNDS} interleaved runs "
-          f"(goal: at most 1.3x the bare window's time to paint, at most 10 MB more)",
+          f"(goal: at most 1.3x the time to paint of the window with one label, at most 10 MB "
+          f"more than the bare window)",
           ["program", "mapped ms", "painted ms", "painted, 10-90% ms", "time ratio",
            "ratio, 90% interval", "vs one label", "peak RSS MB", "RSS vs bare MB"], rows)
 
@@ -451,14 +462,18 @@ def start_under_wine(screen, exe, title, env, close):
     started = now()
     process = subprocess.Popen(["wine", exe], env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
-    window, mapped = screen.wait_map(started + 30)
-    name = window.get_wm_name()
-    if not name or not name.startswith(title):
-        raise RuntimeError(f"{exe} mapped the window {name!r} first")
-    geometry = window.get_geometry()
-    w, h = geometry.width, geometry.height
-    points = [(5, 5), (w - 5, h - 5), (5, h - 150), (w // 2, 5), (w - 260, h // 3)]
-    painted = screen.wait_drawn(window, points, started + 30)
+    try:
+        window, mapped = screen.wait_map(started + 30)
+        name = window.get_wm_name()
+        if not name or not name.startswith(title):
+            raise RuntimeError(f"{exe} mapped the window {name!r} first")
+        geometry = window.get_geometry()
+        w, h = geometry.width, geometry.height
+        points = [(5, 5), (w - 5, h - 5), (5, h - 150), (w // 2, 5), (w - 260, h // 3)]
+        painted = screen.wait_drawn(window, points, started + 30)
+    except RuntimeError as error:
+        raise RuntimeError(f"{os.path.basename(exe)}, {now() - started:.1f} s after its start, "
+                           f"exit status {process.poll()}: {error}") from error
     time.sleep(SETTLE)
     with open(f"/proc/{process.pid}/cmdline", "rb") as f:
         if os.path.basename(exe).encode() not in f.read():

@@ -1,15 +1,11 @@
 # What `cmake --install` puts where, and the Debian package built from it with CPack.
 
-include(GNUInstallDirs)
 # The folders made on installing are the same whatever the umask, in the packages too.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
     GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-# The desktop's name for Palmora: desktop entry, icon, metainfo and the running window share it.
-set(PALMORA_APP_ID org.orvelproject.Palmora)
 # Who answers for the package: its Maintainer, and the signature of every changelog entry.
-set(PALMORA_MAINTAINER "Orvel Project <palmora@orvelproject.org>")
-target_compile_definitions(palmora PRIVATE PALMORA_APP_ID="${PALMORA_APP_ID}")
+set(PALMORA_MAINTAINER "${PALMORA_ORGANISATION} <palmora@orvelproject.org>")
 
 if(WIN32)
     # A portable folder: the program, what it is and the licences of what is linked into it.
@@ -58,14 +54,7 @@ else()
 endif()
 
 if(PALMORA_QT_SOUND)
-    # A private folder: the plugin is Palmora's alone. The program finds it from its own place.
-    # One level below lib/palmora, where CPack would give the package an ldconfig call it
-    # doesn't need: no program links to the plugin.
-    set(PALMORA_PLUGIN_DIR ${CMAKE_INSTALL_LIBDIR}/palmora/plugins)
     install(TARGETS palmora_qtsound LIBRARY DESTINATION ${PALMORA_PLUGIN_DIR})
-    file(RELATIVE_PATH PALMORA_PLUGIN_RELATIVE_DIR /${CMAKE_INSTALL_BINDIR} /${PALMORA_PLUGIN_DIR})
-    target_compile_definitions(palmora_sound PRIVATE
-        PALMORA_PLUGIN_RELATIVE_DIR="${PALMORA_PLUGIN_RELATIVE_DIR}")
 endif()
 
 if(UNIX AND NOT APPLE)
@@ -126,7 +115,7 @@ if(UNIX AND NOT APPLE)
 endif()
 
 set(CPACK_PACKAGE_NAME palmora)
-set(CPACK_PACKAGE_VENDOR "Orvel Project")
+set(CPACK_PACKAGE_VENDOR "${PALMORA_ORGANISATION}")
 set(CPACK_PACKAGE_CONTACT "${PALMORA_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "exercise timer that works the right and the left side in turn")
 set(CPACK_PACKAGE_DESCRIPTION

@@ -23,7 +23,7 @@ std::optional<QStringView> SectionName(QStringView Line)
 }
 
 // Where the "=" of a key line is, or -1 for a line that holds no key.
-qsizetype EqualsOf(QStringView Line)
+qsizetype FindEquals(QStringView Line)
 {
     const QStringView Trimmed = Line.trimmed();
     if (Trimmed.isEmpty() || IsComment(Trimmed) || SectionName(Line))
@@ -32,7 +32,7 @@ qsizetype EqualsOf(QStringView Line)
 }
 
 // The first line break of Text, so that a rewrite keeps the file's own; CR LF for none.
-QString LineBreakOf(QStringView Text)
+QString DetectLineBreak(QStringView Text)
 {
     for (qsizetype I = 0; I < Text.size(); ++I) {
         if (Text[I] == u'\n')
@@ -85,7 +85,7 @@ void TMemIniFile::ReadBytes(QByteArrayView Bytes)
 {
     const TDecodedText Decoded = DecodeText(Bytes);
     MEncoding = Decoded.Encoding;
-    MLineBreak = LineBreakOf(Decoded.Text);
+    MLineBreak = DetectLineBreak(Decoded.Text);
     MLines = SplitLines(Decoded.Text);
 }
 
@@ -102,7 +102,7 @@ qsizetype TMemIniFile::FindSection(const QString &Section) const
 qsizetype TMemIniFile::FindKey(qsizetype Header, const QString &Ident, qsizetype &Equals) const
 {
     for (qsizetype I = Header + 1; I < MLines.size() && !SectionName(MLines[I]); ++I) {
-        const qsizetype At = EqualsOf(MLines[I]);
+        const qsizetype At = FindEquals(MLines[I]);
         if (At >= 0 &&
             QStringView(MLines[I]).first(At).trimmed().compare(Ident, Qt::CaseInsensitive) == 0) {
             Equals = At;
@@ -160,7 +160,7 @@ void TMemIniFile::WriteString(const QString &Section, const QString &Ident, cons
     // lead into the next section.
     qsizetype After = Header;
     for (qsizetype I = Header + 1; I < MLines.size() && !SectionName(MLines[I]); ++I) {
-        if (EqualsOf(MLines[I]) >= 0)
+        if (FindEquals(MLines[I]) >= 0)
             After = I;
     }
     MLines.insert(After + 1, Ident + u'=' + Value);

@@ -1,5 +1,6 @@
 #include "core/Orvel.h"
 
+#include "PalmoraIdentity.h"
 #include "core/PlatformShell.h"
 #include "core/TextFile.h"
 
@@ -21,10 +22,6 @@ bool IsDirectory(const QString &Path)
 void GetSpecialFolder(TSpecialFolder Kind, QString &Path)
 {
     Path = QueryShellFolderPath(Kind);
-    // The shell hands back a NUL-terminated buffer; keep what precedes the first NUL.
-    const qsizetype Nul = Path.indexOf(QChar(u'\0'));
-    if (Nul >= 0)
-        Path.truncate(Nul);
     while (Path.size() > 1 && (Path.endsWith(u'/') || Path.endsWith(u'\\')))
         Path.chop(1);
 }
@@ -42,7 +39,7 @@ bool PrepareDataFolder(const QString &Name, bool AllUsers)
     }
     PrepareShellFolder(Base);
 
-    const QString Root = Base + QStringLiteral("/Orvel Project");
+    const QString Root = Base + u'/' + QStringLiteral(PALMORA_ORGANISATION);
     if (!IsDirectory(Root))
         QDir().mkdir(Root);
 

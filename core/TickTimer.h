@@ -2,49 +2,59 @@
 
 #include <QObject>
 
-#include <algorithm>
 #include <chrono>
-#include <memory>
+#include <functional>
+#include <optional>
 
-// The workout's timer: it ticks every Interval, and Start sets the next tick to the
-// nanosecond, so that each tick can be aimed at a moment of the run. Qt's timers count whole
-// milliseconds and round every wait up, a millisecond and more late on each tick; where the
-// system has a finer timer, this one uses it.
+class QTimer;
+class TSystemTickTimer;
+
+// The workout's timer: started with a run's first moment, it ticks on each whole second of the
+// run. Every tick is aimed at its second anew, so that the time each one took to arrive never
+// adds up; a tick held up beyond LateTickBound is taken for a stall and counts as one, the
+// seconds after it counting from when it came. Qt's timers count whole milliseconds and round
+// every wait up; where the system has a finer timer, this one uses it.
 class TTickTimer : public QObject
 {
     Q_OBJECT
 
 public:
+    using TClock = std::function<std::chrono::steady_clock::time_point()>;
+
+    // A tick this much later than its second is not a busy moment but a stall: the program was
+    // stopped or starved, or the machine slept. Under it, a tick still shows its second to the
+    // nearest half; the busiest machine measured delays one by tens of milliseconds.
+    static constexpr std::chrono::milliseconds LateTickBound{500};
+
     explicit TTickTimer(QObject *Parent = nullptr);
     ~TTickTimer() override;
 
-    int Interval() const { return MInterval; }
-    // Milliseconds between ticks; takes effect at the next Start.
-    void SetInterval(int Milliseconds) { MInterval = Milliseconds; }
-
-    // The next tick Wait from now (at once if Wait is not positive), and every Interval after.
-    void Start(std::chrono::nanoseconds Wait);
+    // The first tick a second after From (now, without it), and one on every second after.
+    void Start(std::optional<std::chrono::steady_clock::time_point> From);
     void Stop();
     bool IsActive() const { return MActive; }
-    // What the last Start waited for.
+    // How long the timer waits for its next tick, from when it was aimed.
     std::chrono::nanoseconds Wait() const { return MWait; }
+
+    // The steady clock the run's seconds are counted on; tests put in their own.
+    void SetClock(TClock Clock);
+
+    // The wait has run out. The system's timer calls it; tests call it at a moment of their own
+    // clock, as the system would.
+    void SystemTimerTimeout();
 
 signals:
     void Timeout();
 
 private:
-    struct TSystemTimer;
+    void AimNextTick();
 
-    void SystemTimerTimeout();
-    // The wait for Qt's timers, which count whole milliseconds.
-    static int WholeMilliseconds(std::chrono::nanoseconds Wait)
-    {
-        using namespace std::chrono;
-        return int(std::max<long long>(0, round<milliseconds>(Wait).count()));
-    }
-
-    std::unique_ptr<TSystemTimer> MSystem;
-    int MInterval = 1000;
+    TClock MClock;
+    // Qt's precise timer: for a tick due already, and where the system has no finer timer.
+    QTimer *MQtTimer;
+    TSystemTickTimer *MSystem;
+    std::chrono::steady_clock::time_point MRunStart;
+    int MTicksDone = 0;
     std::chrono::nanoseconds MWait{};
     bool MActive = false;
 };

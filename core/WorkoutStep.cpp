@@ -1,6 +1,6 @@
 #include "core/WorkoutStep.h"
 
-#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -39,17 +39,4 @@ const TWorkoutStep *FindWorkoutStep(int Mode)
 QString FormatTimeText(int Count)
 {
     return QString::asprintf("%.2d:%.2d", Count / 60, Count % 60);
-}
-
-std::chrono::nanoseconds TimeToNextTick(std::chrono::nanoseconds Elapsed, int TicksDone)
-{
-    using namespace std::chrono;
-    return std::max(seconds(TicksDone + 1) - Elapsed, nanoseconds::zero());
-}
-
-std::chrono::nanoseconds LateTickShift(std::chrono::nanoseconds Elapsed, int TicksDone)
-{
-    using namespace std::chrono;
-    const nanoseconds Lateness = Elapsed - seconds(TicksDone);
-    return Lateness > LateTickBound ? Lateness : nanoseconds::zero();
 }

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <chrono>
-
 // Where the step text leans: towards the side being worked.
 enum TStepAlignment
 {
@@ -31,18 +29,3 @@ const TWorkoutStep *FindWorkoutStep(int Mode);
 
 // "mm:ss", at least two digits on each side.
 QString FormatTimeText(int Count);
-
-// The time from now to tick TicksDone + 1 of a run that began Elapsed ago: every tick is
-// aimed at the run's own second boundaries, so that the time each one took to arrive never
-// adds up. Never below 0.
-std::chrono::nanoseconds TimeToNextTick(std::chrono::nanoseconds Elapsed, int TicksDone);
-
-// A tick this much later than its second is not a busy moment but a stall: the program was
-// stopped or starved, or the machine slept. Under it, a tick still shows its second to the
-// nearest half; the busiest machine measured delays one by tens of milliseconds.
-constexpr std::chrono::milliseconds LateTickBound(500);
-
-// How far a run's seconds move on when tick TicksDone comes Elapsed after the run began: its
-// lateness, when that is beyond LateTickBound, so that the tick counts as one and the next
-// are aimed at whole seconds from it; else nothing. No second a stall took is ever made up.
-std::chrono::nanoseconds LateTickShift(std::chrono::nanoseconds Elapsed, int TicksDone);

@@ -11,14 +11,14 @@ namespace {
 class TFirstExposeFilter : public QObject
 {
 public:
-    TFirstExposeFilter(QWindow *Window, int Delay, QObject *Context, std::function<void()> Action)
-        : QObject(Window), MDelay(Delay), MContext(Context), MAction(std::move(Action))
+    TFirstExposeFilter(QWindow *Window, QObject *Context, std::function<void()> Action)
+        : QObject(Window), MContext(Context), MAction(std::move(Action))
     {}
 
     void Fire()
     {
         if (MContext)
-            QTimer::singleShot(MDelay, MContext.data(), MAction);
+            QTimer::singleShot(0, MContext.data(), MAction);
         deleteLater();
     }
 
@@ -36,18 +36,17 @@ protected:
     }
 
 private:
-    int MDelay;
     QPointer<QObject> MContext;
     std::function<void()> MAction;
 };
 
 } // namespace
 
-void RunAfterFirstPaint(QWindow *Window, int Delay, QObject *Context, std::function<void()> Action)
+void RunAfterFirstPaint(QWindow *Window, QObject *Context, std::function<void()> Action)
 {
     if (!Window || !Context)
         return;
-    auto *Filter = new TFirstExposeFilter(Window, Delay, Context, std::move(Action));
+    auto *Filter = new TFirstExposeFilter(Window, Context, std::move(Action));
     if (Window->isExposed())
         Filter->Fire();
     else

@@ -35,13 +35,13 @@ TBlock MeasureBlock(const QStringList &Lines, const QFont &Font)
     TBlock Block;
     Block.Margin = std::max(2.0, Em * MarginEm);
     for (qsizetype I = 0; I < Lines.size(); ++I) {
-        // An empty line still takes its place.
         // The outlines themselves: the metrics' tight box runs wide on some strings.
         QPainterPath Outline;
         Outline.addText(0, 0, Font, Lines[I]);
         const QRectF Ink = Outline.boundingRect();
         Block.Outlines.append(Outline);
         Block.LineInk.append(Ink);
+        // An empty line adds no ink but still takes its place: the lines below it keep theirs.
         if (!Ink.isEmpty())
             Block.Ink |= Ink.translated(0, I * Em * LineAdvanceEm);
     }

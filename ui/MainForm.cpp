@@ -12,14 +12,13 @@
 #include "ui/FittedTextLabel.h"
 #include "ui/FixedHeightDelegate.h"
 #include "ui/FormColours.h"
+#include "ui/SessionEnd.h"
+#include "ui/SessionEndService.h"
 #include "ui/SystemAwake.h"
-#include "ui/SystemSessionEnd.h"
 #include "ui/WindowSettings.h"
 
 #include <QAccessibleWidget>
-#include <QApplication>
 #include <QCloseEvent>
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -43,8 +42,6 @@ const QString HistoryName = QStringLiteral("履歴");
 const QString HistoryDescription = QStringLiteral("完了した運動の日時、新しい順");
 const QString StartDescription = QStringLiteral("押すと運動を始めます");
 const QString StopDescription = QStringLiteral("押すと運動を止めます");
-
-constexpr int TickInterval = 1000;
 
 // Design sizes, in pixels at 96 dpi; Qt scales them to the screen.
 constexpr int ClientWidth = 1392;
@@ -100,8 +97,10 @@ QAccessibleInterface *MainFormAccessible(const QString &ClassName, QObject *Obje
 
 TMainForm::TMainForm(TSoundService &Sound, QWidget *Parent)
     : QWidget(Parent), MSound(Sound), MClock(&QDateTime::currentDateTime),
-      MSteadyClock(&std::chrono::steady_clock::now), MRegional(TRegionalFormat::FromSystemLocale()),
-      MSessionEnd(std::make_unique<TSystemSessionEnd>()), MAwake(std::make_unique<TSystemAwake>())
+      MRegional(TRegionalFormat::FromSystemLocale()), MSessionEnd(new TSessionEnd(this, [this] {
+          bool CanClose = true;
+          FormCloseQuery(CanClose);
+      })), MAwake(std::make_unique<TSystemAwake>())
 {
     LoadCarriedFonts();
     CreateComponents();
@@ -171,11 +170,6 @@ void TMainForm::CreateComponents()
 
     connect(Button, &QPushButton::clicked, this, &TMainForm::ButtonClick);
     connect(Timer, &TTickTimer::Timeout, this, &TMainForm::TimerTimer);
-#if QT_CONFIG(sessionmanager)
-    // Log-off and shut-down: the question whether the session may end.
-    connect(qApp, &QGuiApplication::commitDataRequest, this,
-            &TMainForm::ApplicationCommitDataRequest);
-#endif
 
     LabelCount->setAccessibleName(CountName);
     LabelTime->setAccessibleName(TimeName);
@@ -192,7 +186,7 @@ TMainForm::~TMainForm()
 
 void TMainForm::SetSessionEndService(std::unique_ptr<TSessionEndService> Service)
 {
-    MSessionEnd = std::move(Service);
+    MSessionEnd->SetService(std::move(Service));
 }
 
 void TMainForm::SetAwakeService(std::unique_ptr<TAwakeService> Service)
@@ -208,8 +202,8 @@ void TMainForm::SetClock(std::function<QDateTime()> Clock)
 
 void TMainForm::SetSteadyClock(std::function<std::chrono::steady_clock::time_point()> Clock)
 {
-    MSteadyClock = Clock;
-    static_cast<TCentredCaptionButton *>(Button)->SetClock(std::move(Clock));
+    Timer->SetClock(Clock);
+    Button->SetClock(std::move(Clock));
 }
 
 void TMainForm::FormCreate()
@@ -231,38 +225,6 @@ void TMainForm::FormCloseQuery(bool &CanClose)
     SaveWindowSettings(this, DataFolder + SettingsFileName);
 }
 
-void TMainForm::ApplicationCommitDataRequest(QSessionManager &Manager)
-{
-    // The session asks whether it may end: saved as closing saves, and yes. Another program may
-    // still cancel the log-off, so the workout and the window go on; the end itself comes later,
-    // if at all.
-    const std::optional<QString> Error = RunHandlerCatchingError([this] {
-        bool CanClose = true;
-        FormCloseQuery(CanClose);
-    });
-    if (!Error) {
-        ReleaseSession();
-        return;
-    }
-    // A failed save holds up the log-off as it holds up a close, where the session lets the box
-    // be shown. Where it does not, nobody may be there to dismiss one: the error goes to stderr,
-    // which the session keeps in its log, and the answer is yes.
-    if (!MSessionEnd->AllowsInteraction(Manager)) {
-        qWarning().noquote() << *Error;
-        return;
-    }
-    MSessionEnd->SetBlockReason(this, *Error);
-    MHoldingSession = true;
-    MSessionEnd->Cancel(Manager);
-    MSessionEnd->ShowError(this, *Error);
-}
-
-void TMainForm::ReleaseSession()
-{
-    if (std::exchange(MHoldingSession, false))
-        MSessionEnd->ClearBlockReason(this);
-}
-
 void TMainForm::HoldAwake()
 {
     if (!std::exchange(MHoldingAwake, true))
@@ -277,24 +239,8 @@ void TMainForm::ReleaseAwake()
 
 void TMainForm::EndSession()
 {
-    if (MEnding)
-        return;
-    MEnding = true;
     ReleaseAwake();
-    // Saved again: a run finished after a cancelled log-off must not be lost.
-    SaveForSession();
-    // Not quit(): that would close the window, and closing would save once more.
-    QCoreApplication::exit(0);
-}
-
-void TMainForm::SaveForSession()
-{
-    // Nobody may be there to dismiss a box while the session ends: a failed save is told on
-    // stderr, which the session keeps in its log.
-    RunHandlerLoggingErrors([this] {
-        bool CanClose = true;
-        FormCloseQuery(CanClose);
-    });
+    MSessionEnd->EndSession();
 }
 
 void TMainForm::LoadHistory()
@@ -346,7 +292,7 @@ void TMainForm::changeEvent(QEvent *Event)
 void TMainForm::closeEvent(QCloseEvent *Event)
 {
     // Saved already, as the session ended.
-    if (MEnding) {
+    if (MSessionEnd->IsEnding()) {
         Event->accept();
         return;
     }
@@ -354,9 +300,8 @@ void TMainForm::closeEvent(QCloseEvent *Event)
     const bool Saved =
         RunHandlerReportingErrors(this, [this, &CanClose] { FormCloseQuery(CanClose); });
     if (Saved && CanClose) {
-        // The program ends with its window: a request to end that comes now finds it saved.
-        MEnding = true;
-        ReleaseSession();
+        // The program ends with its window.
+        MSessionEnd->WindowClosed();
         ReleaseAwake();
         Event->accept();
     } else {
@@ -378,7 +323,6 @@ void TMainForm::ResetWorkout()
     Timer->Stop();
     ReleaseAwake();
     MMode = -1;
-    Timer->SetInterval(TickInterval);
     UpdateAccessibleTexts();
 }
 
@@ -391,10 +335,7 @@ void TMainForm::ButtonClick()
         MCount = FindWorkoutStep(FirstStep)->Length;
         LabelTime->setText(FormatTimeText(MCount));
         // The seconds count from the click itself, not from after the button has drawn it.
-        MRunStart =
-            static_cast<TCentredCaptionButton *>(Button)->ClickMoment().value_or(MSteadyClock());
-        MTicksDone = 0;
-        AimNextTick();
+        Timer->Start(Button->ClickMoment());
         HoldAwake();
         PlayMessage(StartPrompt);
     } else {
@@ -405,13 +346,6 @@ void TMainForm::ButtonClick()
 void TMainForm::TimerTimer()
 {
     const auto Describe = qScopeGuard([this] { UpdateAccessibleTexts(); });
-    ++MTicksDone;
-    MRunStart += LateTickShift(MSteadyClock() - MRunStart, MTicksDone);
-    // The run may end at this tick, and the timer with it.
-    const auto Aim = qScopeGuard([this] {
-        if (Timer->IsActive())
-            AimNextTick();
-    });
     --MCount;
     bool StepChanged = false;
     if (MCount <= 0) {
@@ -442,13 +376,6 @@ void TMainForm::TimerTimer()
     }
 }
 
-void TMainForm::AimNextTick()
-{
-    // A repeating timer would carry each tick's lateness into every later one: each tick is
-    // aimed at the next whole second from the click instead, or from the last stall.
-    Timer->Start(TimeToNextTick(MSteadyClock() - MRunStart, MTicksDone));
-}
-
 void TMainForm::PlayMessage(int N)
 {
     MSound.PlayResource(QStringLiteral("MessageSound") + QString::number(N));
@@ -463,7 +390,7 @@ void TMainForm::SaveCompletedRun()
 {
     // Kept the moment it completes, not only at the close: a crash or a kill must not lose it.
     // Once the session has ended nothing is saved again.
-    if (MEnding)
+    if (MSessionEnd->IsEnding())
         return;
     const std::optional<QString> Error = RunHandlerCatchingError([this] { SaveHistory(); });
     // The box after the tick, so that the run goes on to its reset beneath it; the close

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "PalmoraIdentity.h"
 #include "core/RegionalFormat.h"
+#include "ui/CentredCaptionButton.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -11,14 +13,13 @@
 
 class QLabel;
 class QListWidget;
-class QPushButton;
-class QSessionManager;
 class TAwakeService;
 class TTickTimer;
+class TSessionEnd;
 class TSessionEndService;
 class TSoundService;
 
-inline const QString ApplicationTitle = QStringLiteral("Palmora");
+inline const QString ApplicationTitle = QStringLiteral(PALMORA_NAME);
 
 // The one window: the step text, the time left, the start button and the list of
 // completed runs, with the workout's step machine behind them.
@@ -33,14 +34,13 @@ public:
     QWidget *Panel;
     QLabel *LabelCount;
     QLabel *LabelTime;
-    QPushButton *Button;
+    TCentredCaptionButton *Button;
     QListWidget *ListBox;
     TTickTimer *Timer;
 
     void FormCreate();
     void FormActivate();
     void FormCloseQuery(bool &CanClose);
-    void ApplicationCommitDataRequest(QSessionManager &Manager);
     void ButtonClick();
     void TimerTimer();
 
@@ -70,30 +70,21 @@ private:
     void PlayMessage(int N);
     void AddHistoryEntry();
     void SaveCompletedRun();
-    void SaveForSession();
-    void ReleaseSession();
     void HoldAwake();
     void ReleaseAwake();
     void LoadHistory();
     void SaveHistory();
     void SetCountAlignment(Qt::Alignment Horizontal);
-    void AimNextTick();
     void UpdateAccessibleTexts();
 
     TSoundService &MSound;
     std::function<QDateTime()> MClock;
-    std::function<std::chrono::steady_clock::time_point()> MSteadyClock;
-    std::chrono::steady_clock::time_point MRunStart;
-    int MTicksDone = 0;
     TRegionalFormat MRegional;
+    // The step of the run, FirstStep to LastStep, or -1 when idle; the seconds it has left.
     int MMode = -1;
     int MCount = 0;
     bool MActivated = false;
-    bool MEnding = false;
-    std::unique_ptr<TSessionEndService> MSessionEnd;
-    // A failed save at the session's question holds up the end of the session until a save
-    // works.
-    bool MHoldingSession = false;
+    TSessionEnd *MSessionEnd;
     std::unique_ptr<TAwakeService> MAwake;
     // From the click that starts a run until the run ends, however it ends.
     bool MHoldingAwake = false;

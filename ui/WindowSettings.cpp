@@ -17,7 +17,11 @@ const QString TopKey = QStringLiteral("Top");
 const QString LeftKey = QStringLiteral("Left");
 const QString HeightKey = QStringLiteral("Height");
 const QString WidthKey = QStringLiteral("Width");
-const QString MaxKey = QStringLiteral("MAX");
+// The maximised state is written as "MAX" and looked up as "Max", as every Palmora.ini in use
+// has it: INI keys match whatever their case, so both find the one line, and a file is still
+// written byte for byte as before.
+const QString MaxWrittenKey = QStringLiteral("MAX");
+const QString MaxReadKey = QStringLiteral("Max");
 
 // Values no real window has are brought into range before the window system sees them. A
 // position beyond this is off every monitor anyway, and the visibility check centres the
@@ -69,7 +73,7 @@ void RestoreWindowSettings(QWidget *Form, const QString &Path, bool PositionKnow
         SetWindowBounds(Form, Bounds);
         if (!Bounds.HasSize())
             FitWindowToScreen(Form);
-        Maximize = Ini.ReadBool(WindowSection, QStringLiteral("Max"), false);
+        Maximize = Ini.ReadBool(WindowSection, MaxReadKey, false);
     }
     if (Maximize) {
         // The normal bounds must be on a monitor too: the window returns to them when the user
@@ -105,6 +109,6 @@ void SaveWindowSettings(const QWidget *Form, const QString &Path, bool PositionK
         Ini->WriteInteger(WindowSection, HeightKey, Height);
         Ini->WriteInteger(WindowSection, WidthKey, Width);
     }
-    Ini->WriteBool(WindowSection, MaxKey, Maximized);
+    Ini->WriteBool(WindowSection, MaxWrittenKey, Maximized);
     Ini->UpdateFile();
 }

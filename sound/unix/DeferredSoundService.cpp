@@ -14,7 +14,8 @@ TDeferredSoundService::TDeferredSoundService(const QString &PluginName, const QS
     connect(&MLoadTimer, &QTimer::timeout, this, &TDeferredSoundService::Load);
 }
 
-// The backend goes first, while the plugin that made it is still loaded.
+// The plugin stays loaded to the end of the program (Load never unloads it), so the backend it
+// made may go whenever the service does.
 TDeferredSoundService::~TDeferredSoundService() = default;
 
 namespace {

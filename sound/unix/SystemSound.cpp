@@ -1,5 +1,7 @@
 #include "sound/SystemSound.h"
 
+#include "PalmoraIdentity.h"
+
 #include "sound/unix/DeferredSoundService.h"
 
 #include <QCoreApplication>

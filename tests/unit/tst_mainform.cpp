@@ -227,7 +227,6 @@ void TMainFormTest::ActivationShowsTheDateAndIdles()
     QCOMPARE(CountAlignment(), Qt::AlignRight);
     QCOMPARE(MForm->LabelTime->text(), "00:00");
     QVERIFY(!MForm->Timer->IsActive());
-    QCOMPARE(MForm->Timer->Interval(), 1000);
     QCOMPARE(MForm->WorkoutMode(), -1);
     QVERIFY(MSound.TakePlayed().isEmpty());
 }
@@ -780,17 +779,16 @@ void TMainFormTest::TicksKeepToTheClicksOwnSeconds()
 
     // However late a tick arrives, the next is due at the next second of the run.
     Now = Origin + milliseconds(20) + seconds(1) + microseconds(2400);
-    MForm->TimerTimer();
+    MForm->Timer->SystemTimerTimeout();
     QCOMPARE(MForm->Timer->Wait().count(), nanoseconds(microseconds(997600)).count());
     Now = Origin + milliseconds(20) + seconds(2) + microseconds(300);
-    MForm->TimerTimer();
+    MForm->Timer->SystemTimerTimeout();
     QCOMPARE(MForm->Timer->Wait().count(), nanoseconds(microseconds(999700)).count());
     QCOMPARE(MForm->WorkoutCount(), 3);
 
-    // Stopped by a click, it is idle again at its own interval.
+    // Stopped by a click, it is idle again.
     QTest::mouseClick(MForm->Button, Qt::LeftButton);
     QVERIFY(!MForm->Timer->IsActive());
-    QCOMPARE(MForm->Timer->Interval(), 1000);
 }
 
 TMainFormTest::TTimedRun TMainFormTest::RunOnTheClock(int StalledTick,
@@ -809,7 +807,7 @@ TMainFormTest::TTimedRun TMainFormTest::RunOnTheClock(int StalledTick,
         // Every tick comes a little late, as from a busy event loop; one comes after a stall.
         Now += Wait + TickLateness + (Tick == StalledTick ? Stall : nanoseconds::zero());
         const int Entries = MForm->ListBox->count();
-        MForm->TimerTimer();
+        MForm->Timer->SystemTimerTimeout();
         if (MForm->ListBox->count() != Entries)
             Run.EntryAt = Now - Origin;
         Run.Seconds.append(QStringLiteral("%1 %2 %3 %4 %5")

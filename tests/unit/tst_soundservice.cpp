@@ -113,7 +113,7 @@ void TSoundServiceTest::NothingIsLoadedBeforeTheFirstPaint()
     // Started as the program starts it: once the window has been painted.
     TDeferredSoundService Sound(PluginName, PluginFolders);
     QWindow Window;
-    RunAfterFirstPaint(&Window, 0, &Sound, [&Sound] { Sound.LoadSoon(); });
+    RunAfterFirstPaint(&Window, &Sound, [&Sound] { Sound.LoadSoon(); });
     QCoreApplication::processEvents();
     QVERIFY(!Sound.IsLoaded());
     Window.show();
