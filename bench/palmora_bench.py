@@ -134,14 +134,20 @@ class Screen:
                 # Not a pop-up: Qt under Wine maps a 1x1 one at start.
                 return event.window, now()
 
-    def wait_drawn(self, window, points, deadline):
+    def wait_drawn(self, window, points, deadline, title=None):
         """When none of the points shows the black root any more: checked at each drawing the
-        server reports, and every 5 ms in case one came before the watch began."""
+        server reports, and every 5 ms in case one came before the watch began. With a title,
+        another top-level window of that title mapped meanwhile takes the first one's place:
+        Wine may make the window again as the program starts."""
         try:
             while not self.shows_drawn(window, points):
                 event = self.next_event(deadline, poll=0.005)
                 while event is not None and not (isinstance(event, damage.DamageNotify)
                                                  and event.drawable.id == window.id):
+                    if (title and event.type == X.MapNotify and event.event == self.root
+                            and not event.override and event.window.id != window.id
+                            and (event.window.get_wm_name() or "").startswith(title)):
+                        window = event.window
                     event = self.next_event(deadline, poll=0.005)
                 if event is not None:
                     self.x.damage_subtract(event.damage)
@@ -151,12 +157,12 @@ class Screen:
 
     def shows_drawn(self, window, points):
         """Whether none of the points shows the black root. Not while the server can't read the
-        window: Wine unmaps a window as it starts and maps it again, and a window unmapped or
-        smaller than the points for a moment answers BadMatch."""
+        window: Wine unmaps a window as it starts and maps it again, and a window unmapped,
+        smaller than the points for a moment or gone answers with an error."""
         try:
             return all(self.xserver.grab(window.id, (x, y, 1, 1)).pixel(0, 0) != (0, 0, 0)
                        for x, y in points)
-        except Xlib.error.BadMatch:
+        except (Xlib.error.BadMatch, Xlib.error.BadDrawable, Xlib.error.BadWindow):
             return False
 
     def unwatch(self):
@@ -470,7 +476,7 @@ def start_under_wine(screen, exe, title, env, close):
         geometry = window.get_geometry()
         w, h = geometry.width, geometry.height
         points = [(5, 5), (w - 5, h - 5), (5, h - 150), (w // 2, 5), (w - 260, h // 3)]
-        painted = screen.wait_drawn(window, points, started + 30)
+        painted = screen.wait_drawn(window, points, started + 30, title)
     except RuntimeError as error:
         raise RuntimeError(f"{os.path.basename(exe)}, {now() - started:.1f} s after its start, "
                            f"exit status {process.poll()}: {error}") from error
