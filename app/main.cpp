@@ -26,10 +26,12 @@ int main(int argc, char *argv[])
     InstallAudioWarningFilter();
     PreferPlacingWindowPlatform(argc, argv);
     QApplication Application(argc, argv);
-    // One Palmora per user: a second start has brought the first forward, and ends.
-    if (!Instance.ClaimFirst())
-        return 0;
+    // One Palmora per user: a second start has brought the first forward, and ends, once the
+    // font configuration is read: the application's end must not tear it down beneath the reader.
+    const bool First = Instance.ClaimFirst();
     SystemFonts.Wait();
+    if (!First)
+        return 0;
     QApplication::setApplicationName(ApplicationTitle);
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(PALMORA_APP_ID));

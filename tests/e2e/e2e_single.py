@@ -23,6 +23,7 @@ from palmora_e2e import (  # noqa: E402
     CheckFailed, Home, Palmora, SessionBus, XServer, at_exit, check, log, main, need_tools, utf16_history,
     wait_for)
 from Xlib import X  # noqa: E402
+import Xlib.error  # noqa: E402
 
 BINARY = sys.argv[1]
 APP_ID = "org.orvelproject.Palmora"
@@ -99,8 +100,22 @@ def expect_forward(xserver, first, what):
 
 def start_run(home, first, old):
     """Clicks the button until the run starts: on a busy machine a click that comes as the
-    restored window is being mapped again may reach the window manager instead, and be lost."""
-    idle = first.grab(first.form.label_time).data
+    restored window is being mapped again may reach the window manager instead, and be lost.
+    The idle time band is read once it is drawn and holds still: read while the restored window
+    is still being drawn, any later read would pass for a run that started."""
+    last = [None]
+
+    def settled():
+        try:
+            now = first.grab(first.form.label_time).data
+        except Xlib.error.BadMatch:
+            # Unmapped for a moment as the window manager brings it back: not drawn yet.
+            now = None
+        same, last[0] = now is not None and now == last[0], now
+        return same
+
+    wait_for("the restored window drawn", settled)
+    idle = last[0]
 
     def started():
         return first.grab(first.form.label_time).data != idle or home.read("DayTime.log") != old
