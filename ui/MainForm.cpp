@@ -97,10 +97,13 @@ QAccessibleInterface *MainFormAccessible(const QString &ClassName, QObject *Obje
 
 TMainForm::TMainForm(TSoundService &Sound, QWidget *Parent)
     : QWidget(Parent), MSound(Sound), MClock(&QDateTime::currentDateTime),
-      MRegional(TRegionalFormat::FromSystemLocale()), MSessionEnd(new TSessionEnd(this, [this] {
-          bool CanClose = true;
-          FormCloseQuery(CanClose);
-      })), MAwake(std::make_unique<TSystemAwake>())
+      MRegional(TRegionalFormat::FromSystemLocale()),
+      MSessionEnd(new TSessionEnd(this,
+                                  [this] {
+                                      bool CanClose = true;
+                                      FormCloseQuery(CanClose);
+                                  })),
+      MAwake(std::make_unique<TSystemAwake>())
 {
     LoadCarriedFonts();
     CreateComponents();

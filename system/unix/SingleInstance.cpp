@@ -66,8 +66,7 @@ bool TSingleInstance::ClaimFirst()
         MSystem->Lock->setStaleLockTime(0);
         // A lock that can't be made at all (a runtime folder not ours to write) tells nothing
         // of another copy: this one runs.
-        return MSystem->Lock->tryLock(0) ||
-               MSystem->Lock->error() != QLockFile::LockFailedError;
+        return MSystem->Lock->tryLock(0) || MSystem->Lock->error() != QLockFile::LockFailedError;
     }
 
     // The interface is there before the name, so that a start that finds the name can call it.
