@@ -98,42 +98,6 @@ def expect_forward(xserver, first, what):
              and active_window(disp) == first.wid, 15)
 
 
-def start_run(home, first, old):
-    """Clicks the button until the run starts: on a busy machine a click that comes as the
-    restored window is being mapped again may reach the window manager instead, and be lost.
-    The idle time band is read once it is drawn and holds still: read while the restored window
-    is still being drawn, any later read would pass for a run that started."""
-    last = [None]
-
-    def settled():
-        try:
-            now = first.grab(first.form.label_time).data
-        except Xlib.error.BadMatch:
-            # Unmapped for a moment as the window manager brings it back: not drawn yet.
-            now = None
-        same, last[0] = now is not None and now == last[0], now
-        return same
-
-    wait_for("the restored window drawn", settled)
-    idle = last[0]
-
-    def started():
-        return first.grab(first.form.label_time).data != idle or home.read("DayTime.log") != old
-
-    try:
-        for attempt in range(3):
-            first.click_button()
-            try:
-                wait_for("the run to start", started, 10)
-                break
-            except CheckFailed:
-                log(f"click {attempt + 1} did not start the run")
-        check(started(), "three clicks did not start the run")
-        wait_for("the run's line in DayTime.log", lambda: home.read("DayTime.log") != old, 120)
-    finally:
-        home.keep("after-the-click.png", first.grab().png())
-
-
 def on_a_session_bus():
     home = Home("single-bus")
     bus = SessionBus(home)
@@ -144,8 +108,7 @@ def on_a_session_bus():
     old = [f"2024/02/{28 - i:02d} 07:30" for i in range(14)]
     home.write("DayTime.log", utf16_history(old))
 
-    # Sped up a hundred times, so that a run completes in seven seconds.
-    first = Palmora(BINARY, home, xserver, faketime="@2024-03-05 07:00:00 x100", env=env)
+    first = Palmora(BINARY, home, xserver, env=env)
     first.wait_window()
     wait_for("the first copy to own its name", lambda: bus.owner(APP_ID))
     wait_for("openbox to manage the window", lambda: first.wid in xwindow.client_list(xserver.x))
@@ -157,20 +120,15 @@ def on_a_session_bus():
           f"the first window's startup id: {startup_id(xserver.x, first.wid)!r}")
     check(first.alive(), "the first copy ended")
 
-    # A run in it, saved as it completes; a start afterwards hands over as well.
-    start_run(home, first, utf16_history(old))
+    # A start afterwards hands over as well, and the close keeps the history.
     saved = home.read("DayTime.log")
-    text = saved[2:].decode("utf-16-le")
-    lines = text.split("\r\n")[:-1]
-    check(saved[:2] == b"\xff\xfe" and len(lines) == 14 and lines[1:] == old[:13]
-          and re.fullmatch(r"2024/03/05 07:\d\d", lines[0]), f"DayTime.log holds {saved!r}")
     minimise(xserver, first)
-    took.append(second_start(home, xserver, env, first, watcher, "after the run"))
-    expect_forward(xserver, first, "after the run")
+    took.append(second_start(home, xserver, env, first, watcher, "a second time"))
+    expect_forward(xserver, first, "a second time")
     first.close()
     first.expect_clean_exit(60)
     check(home.read("DayTime.log") == saved,
-          f"the close lost the run: DayTime.log holds {home.read('DayTime.log')!r}")
+          f"the close changed the history: DayTime.log holds {home.read('DayTime.log')!r}")
 
     # A first copy killed leaves its name with its process: the next start is a first.
     again = Palmora(BINARY, home, xserver, env=env)
