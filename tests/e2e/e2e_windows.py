@@ -21,7 +21,7 @@ import xwindow  # noqa: E402
 from palmora_e2e import (  # noqa: E402
     CREAM, SKY_BLUE, CheckFailed, Home, Palmora, XServer, announcement_outlasts_a_stop, at_exit,
     check, check_readable, hear_first_two_prompts, log, main, measure_texts, need_tools,
-    text_left_edge, utf16_history, wait_for)
+    start_openbox, text_left_edge, utf16_history, wait_for)
 
 EXE = os.path.abspath(sys.argv[1])
 # A small Win32 program run in the same prefix: holds a file, lists the windows (wine_probe.cpp).
@@ -325,12 +325,9 @@ def power_held_while_a_run_goes_on():
 def second_start_brings_the_first_back():
     """A second palmora.exe while the first runs minimised under openbox: it ends with 0 and
     shows nothing, and the first window comes back from minimised."""
-    need_tools("openbox")
     home = WineHome("windows-second")
     xserver = XServer(home)
-    openbox = subprocess.Popen(["openbox"], env=xserver.env, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
-    at_exit(lambda: openbox.poll() is None and (openbox.terminate(), openbox.wait(5)))
+    start_openbox(xserver)
     first = start(home, xserver)
     wid = first.wait_window()
     disp = xserver.x

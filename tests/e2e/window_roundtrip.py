@@ -21,7 +21,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "helpers"))
 import xwindow  # noqa: E402
 from palmora_e2e import (  # noqa: E402
-    CheckFailed, Home, Palmora, XServer, at_exit, check, log, main, need_tools, wait_for)
+    CheckFailed, Home, Palmora, XServer, at_exit, check, log, main, start_openbox, wait_for)
 from Xlib import X, Xatom, display  # noqa: E402
 
 BINARY = os.path.abspath(sys.argv[1])
@@ -32,31 +32,12 @@ class Session:
     """A home, its Xvfb and openbox, and the program opened and closed in them again and again."""
 
     def __init__(self, name, env=None, screen=SCREEN):
-        need_tools("openbox")
         self.home = Home(name)
         self.ini = self.home.path("Palmora.ini")
         self.xserver = XServer(self.home, *screen)
         self.disp = self.xserver.x
         self.env = dict(self.xserver.env, QT_QPA_PLATFORM="xcb", **(env or {}))
-        openbox = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
-        at_exit(lambda: openbox.poll() is None and (openbox.terminate(), openbox.wait(5)))
-        check_atom = self.disp.intern_atom("_NET_SUPPORTING_WM_CHECK")
-        wait_for("openbox to manage the screen",
-                 lambda: self.disp.screen().root.get_full_property(check_atom, X.AnyPropertyType))
-        # Openbox says it manages the screen before it is ready: what it is asked in between,
-        # it never answers. Ready once it tells a window of this script's the frame it would add.
-        root = self.disp.screen().root
-        probe = root.create_window(0, 0, 10, 10, 0, self.disp.screen().root_depth)
-        extents = self.disp.intern_atom("_NET_FRAME_EXTENTS")
-
-        def answered():
-            xwindow.send_to_root(self.disp, probe.id, "_NET_REQUEST_FRAME_EXTENTS", [])
-            time.sleep(0.1)
-            return probe.get_full_property(extents, X.AnyPropertyType)
-
-        wait_for("openbox to answer", answered)
-        probe.destroy()
+        start_openbox(self.xserver, self.env)
         self.apps = []
 
     def launch(self):

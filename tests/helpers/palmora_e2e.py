@@ -277,6 +277,35 @@ class XServer:
         return Image(box[2], box[3], image.data)
 
 
+def start_openbox(xserver, env=None):
+    """Openbox on the X server, once it manages windows. It says it manages the screen before it
+    is ready: a window mapped in between is never managed, nor shown (a plain Qt window too,
+    about one start in ten on a busy machine). Ready once it tells a window of this script's the
+    frame it would add."""
+    need_tools("openbox")
+    openbox = subprocess.Popen(["openbox"], env=env or xserver.env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    at_exit(lambda: openbox.poll() is None and (openbox.terminate(), openbox.wait(5)))
+    disp = xserver.x
+    root = disp.screen().root
+    check_atom = disp.intern_atom("_NET_SUPPORTING_WM_CHECK")
+    wait_for("openbox to manage the screen",
+             lambda: root.get_full_property(check_atom, X.AnyPropertyType))
+    probe = root.create_window(0, 0, 10, 10, 0, disp.screen().root_depth)
+    extents = disp.intern_atom("_NET_FRAME_EXTENTS")
+
+    def answered():
+        check(openbox.poll() is None, f"openbox ended with {openbox.returncode}")
+        xwindow.send_to_root(disp, probe.id, "_NET_REQUEST_FRAME_EXTENTS", [])
+        time.sleep(0.1)
+        return probe.get_full_property(extents, X.AnyPropertyType)
+
+    wait_for("openbox to answer", answered)
+    probe.destroy()
+    disp.sync()
+    return openbox
+
+
 class Weston:
     """Weston's headless compositor, a Wayland session with no screen, its socket in the
     home's runtime folder."""
@@ -683,9 +712,20 @@ class Palmora:
         self.form = None
 
     def kill(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
+        """Under faketime the program itself is killed: the wrapper then ends and removes its
+        semaphore and shared memory, which a killed wrapper leaves in /dev/shm, where a later
+        wrapper given the same process id fails to start ("sem_open: File exists")."""
+        if self.process.poll() is not None:
+            return
+        if self.faketime:
+            try:
+                os.kill(self.pid(), signal.SIGKILL)
+                self.process.wait(10)
+                return
+            except (CheckFailed, ProcessLookupError, subprocess.TimeoutExpired):
+                pass
+        self.process.kill()
+        self.process.wait()
 
     def output(self):
         self.log_file.flush()
