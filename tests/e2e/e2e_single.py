@@ -20,7 +20,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "helpers"))
 import xwindow  # noqa: E402
 from palmora_e2e import (  # noqa: E402
-    CheckFailed, Home, Palmora, SessionBus, XServer, at_exit, check, log, main, need_tools, utf16_history,
+    CheckFailed, Home, Palmora, SessionBus, XServer, check, log, main, start_openbox, utf16_history,
     wait_for)
 from Xlib import X  # noqa: E402
 import Xlib.error  # noqa: E402
@@ -30,17 +30,6 @@ APP_ID = "org.orvelproject.Palmora"
 TITLE = r"^Palmora \d"
 # A second start on a busy machine, sanitized: its libraries loaded, Qt and the bus met.
 HANDOVER = 30
-
-
-def start_openbox(xserver, env):
-    need_tools("openbox")
-    openbox = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
-    at_exit(lambda: openbox.poll() is None and (openbox.terminate(), openbox.wait(5)))
-    disp = xserver.x
-    check_atom = disp.intern_atom("_NET_SUPPORTING_WM_CHECK")
-    wait_for("openbox to manage the screen",
-             lambda: disp.screen().root.get_full_property(check_atom, X.AnyPropertyType))
 
 
 def active_window(disp):
@@ -98,6 +87,61 @@ def expect_forward(xserver, first, what):
              and active_window(disp) == first.wid, 15)
 
 
+def time_band(first):
+    """The time band's pixels once drawn, or None: unmapped for a moment as the window manager
+    brings it back, or black as it is mapped again and not yet drawn."""
+    try:
+        band = first.grab(first.form.label_time)
+    except Xlib.error.BadMatch:
+        return None
+    return band if band.pixel(2, 2) != (0, 0, 0) else None
+
+
+def idle_time_band(first):
+    """The idle time band once drawn and holding still. Read before the window is minimised: a
+    restored window reads black until it is drawn again, and a black band taken for the idle one
+    would pass its first drawing off as a run that started."""
+    last = [None]
+
+    def settled():
+        band = time_band(first)
+        same = band is not None and last[0] is not None and band.data == last[0].data
+        last[0] = band
+        return same
+
+    wait_for("the idle window drawn", settled)
+    return last[0].data
+
+
+def start_run(home, first, old, idle):
+    """Clicks the button once the restored window shows the idle band again, until the run
+    starts: a click that comes as the window manager maps the window again reaches the window
+    manager instead, and is lost."""
+    def shows(data):
+        band = time_band(first)
+        return band is not None and band.data == data
+
+    def started():
+        band = time_band(first)
+        return (band is not None and band.data != idle) or home.read("DayTime.log") != old
+
+    try:
+        for attempt in range(3):
+            wait_for("the restored window drawn", lambda: shows(idle) or started())
+            if started():
+                break
+            first.click_button()
+            try:
+                wait_for("the run to start", started, 10)
+                break
+            except CheckFailed:
+                log(f"click {attempt + 1} did not start the run")
+        check(started(), "three clicks did not start the run")
+        wait_for("the run's line in DayTime.log", lambda: home.read("DayTime.log") != old, 120)
+    finally:
+        home.keep("after-the-click.png", first.grab().png())
+
+
 def on_a_session_bus():
     home = Home("single-bus")
     bus = SessionBus(home)
@@ -108,10 +152,12 @@ def on_a_session_bus():
     old = [f"2024/02/{28 - i:02d} 07:30" for i in range(14)]
     home.write("DayTime.log", utf16_history(old))
 
-    first = Palmora(BINARY, home, xserver, env=env)
+    # Sped up a hundred times, so that a run completes in seven seconds.
+    first = Palmora(BINARY, home, xserver, faketime="@2024-03-05 07:00:00 x100", env=env)
     first.wait_window()
     wait_for("the first copy to own its name", lambda: bus.owner(APP_ID))
     wait_for("openbox to manage the window", lambda: first.wid in xwindow.client_list(xserver.x))
+    idle = idle_time_band(first)
     minimise(xserver, first)
     took = [second_start(home, xserver, dict(env, DESKTOP_STARTUP_ID="palmora-check_TIME0"),
                          first, watcher, "minimised")]
@@ -120,15 +166,20 @@ def on_a_session_bus():
           f"the first window's startup id: {startup_id(xserver.x, first.wid)!r}")
     check(first.alive(), "the first copy ended")
 
-    # A start afterwards hands over as well, and the close keeps the history.
+    # A run in it, saved as it completes; a start afterwards hands over as well.
+    start_run(home, first, utf16_history(old), idle)
     saved = home.read("DayTime.log")
+    text = saved[2:].decode("utf-16-le")
+    lines = text.split("\r\n")[:-1]
+    check(saved[:2] == b"\xff\xfe" and len(lines) == 14 and lines[1:] == old[:13]
+          and re.fullmatch(r"2024/03/05 07:\d\d", lines[0]), f"DayTime.log holds {saved!r}")
     minimise(xserver, first)
-    took.append(second_start(home, xserver, env, first, watcher, "a second time"))
-    expect_forward(xserver, first, "a second time")
+    took.append(second_start(home, xserver, env, first, watcher, "after the run"))
+    expect_forward(xserver, first, "after the run")
     first.close()
     first.expect_clean_exit(60)
     check(home.read("DayTime.log") == saved,
-          f"the close changed the history: DayTime.log holds {home.read('DayTime.log')!r}")
+          f"the close lost the run: DayTime.log holds {home.read('DayTime.log')!r}")
 
     # A first copy killed leaves its name with its process: the next start is a first.
     again = Palmora(BINARY, home, xserver, env=env)
