@@ -503,7 +503,7 @@ def start_under_wine(screen, exe, title, env, close):
                                stderr=subprocess.DEVNULL)
     try:
         window, mapped = screen.wait_map(started + 30)
-        name = window.get_wm_name()
+        name = screen.name_of(window)
         if not name or not name.startswith(title):
             raise RuntimeError(f"{exe} mapped the window {name!r} first")
         painted = screen.wait_drawn(window, started + 30, title)
