@@ -80,6 +80,12 @@ def table(title, header, rows):
     sys.stdout.flush()
 
 
+def paint_points(w, h):
+    """Unpainted, a window shows the black root behind it; these points of a w x h window are
+    never black once painted, in any of the programs (backgrounds only)."""
+    return [(5, 5), (w - 5, h - 5), (5, h - 150), (w // 2, 5), (w - 260, h // 3)]
+
+
 class Screen:
     """One Xvfb for the whole bench, watched for windows being mapped and drawn on. Between
     events the bench sleeps in select(): a loop polling the server would take CPU from the
@@ -127,42 +133,74 @@ class Screen:
         while True:
             event = self.next_event(deadline)
             if event.type == X.CreateNotify and event.parent == self.root:
-                self.damages[event.window.id] = event.window.damage_create(
-                    damage.DamageReportNonEmpty)
-                self.x.flush()
+                self.watch(event.window)
             elif event.type == X.MapNotify and event.event == self.root and not event.override:
                 # Not a pop-up: Qt under Wine maps a 1x1 one at start.
                 return event.window, now()
 
-    def wait_drawn(self, window, points, deadline, title=None):
-        """When none of the points shows the black root any more: checked at each drawing the
-        server reports, and every 5 ms in case one came before the watch began. With a title,
-        another top-level window of that title mapped meanwhile takes the first one's place:
-        Wine may make the window again as the program starts."""
+    def wait_drawn(self, window, deadline, title=None):
+        """When none of the points of paint_points shows the black root any more: checked at
+        each drawing the server reports, and every 5 ms in case one came before the watch
+        began. With a title, another top-level window of that title mapped meanwhile takes the
+        first one's place: Wine may make the window again as the program starts. The points
+        follow the window's size: a window may be resized once mapped (palmora.exe under Wine,
+        at times, loses the height of its title bar a moment after its map)."""
+        self.last_seen = None
         try:
-            while not self.shows_drawn(window, points):
+            size = self.size_of(window)
+            while not self.shows_drawn(window, size):
                 event = self.next_event(deadline, poll=0.005)
                 while event is not None and not (isinstance(event, damage.DamageNotify)
                                                  and event.drawable.id == window.id):
-                    if (title and event.type == X.MapNotify and event.event == self.root
+                    if event.type == X.CreateNotify and event.parent == self.root:
+                        self.watch(event.window)
+                    elif event.type == X.ConfigureNotify and event.window.id == window.id:
+                        size = (event.width, event.height)
+                    elif (title and event.type == X.MapNotify and event.event == self.root
                             and not event.override and event.window.id != window.id
-                            and (event.window.get_wm_name() or "").startswith(title)):
+                            and self.name_of(event.window).startswith(title)):
                         window = event.window
+                        size = self.size_of(window)
                     event = self.next_event(deadline, poll=0.005)
                 if event is not None:
                     self.x.damage_subtract(event.damage)
             return now()
+        except RuntimeError as error:
+            raise RuntimeError(f"{error}; last seen: {self.last_seen}") from error
         finally:
             self.unwatch()
 
-    def shows_drawn(self, window, points):
-        """Whether none of the points shows the black root. Not while the server can't read the
-        window: Wine unmaps a window as it starts and maps it again, and a window unmapped,
-        smaller than the points for a moment or gone answers with an error."""
+    def watch(self, window):
+        """Reports of drawing in window from now on."""
+        self.damages[window.id] = window.damage_create(damage.DamageReportNonEmpty)
+        self.x.flush()
+
+    def name_of(self, window):
+        """The window's title; empty for one gone meanwhile."""
         try:
-            return all(self.xserver.grab(window.id, (x, y, 1, 1)).pixel(0, 0) != (0, 0, 0)
-                       for x, y in points)
-        except (Xlib.error.BadMatch, Xlib.error.BadDrawable, Xlib.error.BadWindow):
+            return window.get_wm_name() or ""
+        except (Xlib.error.BadWindow, Xlib.error.BadDrawable):
+            return ""
+
+    def size_of(self, window):
+        """The window's width and height; none for one gone meanwhile."""
+        try:
+            geometry = window.get_geometry()
+            return geometry.width, geometry.height
+        except (Xlib.error.BadWindow, Xlib.error.BadDrawable):
+            return 0, 0
+
+    def shows_drawn(self, window, size):
+        """Whether none of the points of a window of size shows the black root. Not while the
+        server can't read the window: Wine unmaps a window as it starts and maps it again, and
+        a window unmapped or gone answers with an error."""
+        try:
+            pixels = [self.xserver.grab(window.id, (x, y, 1, 1)).pixel(0, 0)
+                      for x, y in paint_points(*size)]
+            self.last_seen = f"window {window.id:#x}, {size[0]}x{size[1]}, pixels {pixels}"
+            return all(pixel != (0, 0, 0) for pixel in pixels)
+        except (Xlib.error.BadMatch, Xlib.error.BadDrawable, Xlib.error.BadWindow) as error:
+            self.last_seen = f"window {window.id:#x}: {type(error).__name__}"
             return False
 
     def unwatch(self):
@@ -184,12 +222,7 @@ def start_once(screen, command, env):
     process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
     window, mapped = screen.wait_map(started + 20)
-    geometry = window.get_geometry()
-    w, h = geometry.width, geometry.height
-    # Unpainted, a window shows the black root behind it; these points are never black
-    # once painted, in either program (backgrounds only).
-    points = [(5, 5), (w - 5, h - 5), (5, h - 150), (w // 2, 5), (w - 260, h // 3)]
-    painted = screen.wait_drawn(window, points, started + 20)
+    painted = screen.wait_drawn(window, started + 20)
     time.sleep(SETTLE)
     # The program's own high-water mark: a child's ru_maxrss also counts this Python's
     # pages, which it held until exec.
@@ -470,13 +503,10 @@ def start_under_wine(screen, exe, title, env, close):
                                stderr=subprocess.DEVNULL)
     try:
         window, mapped = screen.wait_map(started + 30)
-        name = window.get_wm_name()
+        name = screen.name_of(window)
         if not name or not name.startswith(title):
             raise RuntimeError(f"{exe} mapped the window {name!r} first")
-        geometry = window.get_geometry()
-        w, h = geometry.width, geometry.height
-        points = [(5, 5), (w - 5, h - 5), (5, h - 150), (w // 2, 5), (w - 260, h // 3)]
-        painted = screen.wait_drawn(window, points, started + 30, title)
+        painted = screen.wait_drawn(window, started + 30, title)
     except RuntimeError as error:
         raise RuntimeError(f"{os.path.basename(exe)}, {now() - started:.1f} s after its start, "
                            f"exit status {process.poll()}: {error}") from error

@@ -169,7 +169,17 @@ private:
             Fit = !Frame;
             return;
         }
-        if (!Pending.HasSize() || HasPosition() || !MWnd->testAttribute(Qt::WA_Moved))
+        if (!Pending.HasSize() || HasPosition())
+            return;
+        // The frame is the window's from its making: shown at its outer size from the first,
+        // rather than by its frame too large until the window is quiet.
+        if (WindowSystemPlacesAtCreation()) {
+            const QSize Client = ComputePendingClientSize(ReadFrameMargins(MWnd));
+            if (Client != MWnd->size())
+                MWnd->resize(Client);
+            return;
+        }
+        if (!MWnd->testAttribute(Qt::WA_Moved))
             return;
         const std::optional<QMargins> Frame = AskFrameMargins(MWnd);
         if (!Frame)
@@ -232,16 +242,21 @@ private:
         // No frame yet: the window manager has not taken the window, or there is none.
         if (Frame.isNull())
             return;
-        const QRect Outer = ConvertToScreenPixels(ReadOuterGeometry(MWnd));
-        const QSize Client =
-            ComputeClientSize(MWnd, Outer.topLeft(), Pending.Width.value_or(Outer.width()),
-                              Pending.Height.value_or(Outer.height()), Frame);
+        const QSize Client = ComputePendingClientSize(Frame);
         // A window manager that will not give the size must not be asked for ever.
         if (Client == MWnd->size() || ++MResizes > MaxResizes) {
             Drop();
             return;
         }
         MWnd->resize(Client);
+    }
+
+    // The client size that gives the pending outer size inside Frame, where the window is now.
+    QSize ComputePendingClientSize(const QMargins &Frame) const
+    {
+        const QRect Outer = ConvertToScreenPixels(ReadOuterGeometry(MWnd));
+        return ComputeClientSize(MWnd, Outer.topLeft(), Pending.Width.value_or(Outer.width()),
+                                 Pending.Height.value_or(Outer.height()), Frame);
     }
 
     QWidget *MWnd;

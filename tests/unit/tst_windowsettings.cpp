@@ -76,6 +76,7 @@ private slots:
 
     void RoundTrip_data();
     void RoundTrip();
+    void StoredBoundsFromTheFirstShow();
     void MaximisedAtCloseWritesOnlyMax();
     void MinimisedAtCloseWritesOnlyMaxZero_data();
     void MinimisedAtCloseWritesOnlyMaxZero();
@@ -179,6 +180,22 @@ void TWindowSettingsTest::RoundTrip()
         QTRY_COMPARE(Form->frameGeometry(), Frame);
         QVERIFY(Form->close());
     }
+}
+
+void TWindowSettingsTest::StoredBoundsFromTheFirstShow()
+{
+    // A window manager frames a window only once it has mapped it: there the size can only be
+    // put right afterwards.
+    if (!WindowSystemPlacesAtCreation())
+        QSKIP("the window system frames a window only once it is shown");
+    const QRect Frame(1500, 100, 900, 500);
+    WriteSettings("[Window]\r\nTop=100\r\nLeft=1500\r\nHeight=500\r\nWidth=900\r\nMAX=0\r\n");
+    TMainForm Form(MSound);
+    Form.show();
+    // As it is mapped, before any event: not by its frame too large for a moment.
+    QCOMPARE(Form.frameGeometry(), Frame);
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    QVERIFY(Form.close());
 }
 
 void TWindowSettingsTest::MaximisedAtCloseWritesOnlyMax()
