@@ -209,14 +209,20 @@ def whole_run_and_restart():
     check(home.read("Palmora.ini") == ini, "Palmora.ini changed over a restart")
 
 
-def ended_by(number):
-    """A completed run, then the signal: saved as at a close, ended with 0."""
-    home = Home(f"end-{signal.Signals(number).name}")
-    xserver = XServer(home)
-    app = Palmora(BINARY, home, xserver, faketime=f"@{START:%Y-%m-%d %H:%M:%S} x100")
+def start_sped_up_run(home):
+    """The program in home on an X server of its own, its clock a hundred times fast, a run
+    started as soon as the window is painted: it completes in about seven seconds."""
+    app = Palmora(BINARY, home, XServer(home), faketime=f"@{START:%Y-%m-%d %H:%M:%S} x100")
     app.wait_window()
     wait_painted(app)
     app.click_button()
+    return app
+
+
+def ended_by(number):
+    """A completed run, then the signal: saved as at a close, ended with 0."""
+    home = Home(f"end-{signal.Signals(number).name}")
+    app = start_sped_up_run(home)
     # The run's line in the list shows that it has completed, however busy the machine.
     deadline = time.monotonic() + 120
     while not list_ink(app.grab(), app.form):
@@ -240,11 +246,7 @@ def killed_after_a_run():
     home = Home("killed")
     old = [f"2024/02/{28 - i:02d} 07:30" for i in range(14)]
     home.write("DayTime.log", utf16_history(old))
-    xserver = XServer(home)
-    app = Palmora(BINARY, home, xserver, faketime=f"@{START:%Y-%m-%d %H:%M:%S} x100")
-    app.wait_window()
-    wait_painted(app)
-    app.click_button()
+    app = start_sped_up_run(home)
     # Saved the moment step 15 begins: the file changes while the window is open.
     deadline = time.monotonic() + 120
     while home.read("DayTime.log") == utf16_history(old):
